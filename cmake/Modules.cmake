@@ -1,0 +1,29 @@
+# One module per folder: every .cpp of the folder goes into one object library, so the
+# behaviours' self-registration in the reflection registry is never dropped by the linker.
+set(GRAVELIGHT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+function(gravelight_module name dir)
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
+  target_compile_definitions(${name} PUBLIC
+    GRAVELIGHT_CONTENT_DIR="${GRAVELIGHT_CONTENT_DIR}")
+  if(ARGN)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY GRAVELIGHT_MODULES ${name})
+endfunction()
+
+# A test executable per folder under tests/, linked with every module.
+function(gravelight_test_folder name dir)
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
+  target_link_libraries(${name} PRIVATE gravelight_everything GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE GRAVELIGHT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

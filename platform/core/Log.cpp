@@ -1,0 +1,102 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    bool toStderr = true;
+    std::ofstream file;
+    std::map<int, Log::Sink> sinks;
+    int nextSink = 1;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+void Log::write(LogLevel level, std::string_view line) {
+    LogState& s = state();
+    if (s.toStderr) {
+        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level).data(),
+                     static_cast<int>(line.size()), line.data());
+    }
+    if (s.file.is_open()) {
+        s.file << '[' << logLevelName(level) << "] " << line << '\n';
+        s.file.flush();
+    }
+    // Copy the sinks first: a sink may remove itself while it runs.
+    std::vector<Sink> sinks;
+    for (auto& [id, sink] : s.sinks)
+        sinks.push_back(sink);
+    for (auto& sink : sinks)
+        sink(level, line);
+}
+
+bool Log::openFile(const std::string& path, std::string& error) {
+    LogState& s = state();
+    s.file.close();
+    s.file.open(path, std::ios::out | std::ios::trunc);
+    if (!s.file.is_open()) {
+        error = "cannot open log file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void Log::closeFile() {
+    state().file.close();
+}
+
+void Log::setStderr(bool enabled) {
+    state().toStderr = enabled;
+}
+
+int Log::addSink(Sink sink) {
+    LogState& s = state();
+    int id = s.nextSink++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void Log::removeSink(int id) {
+    state().sinks.erase(id);
+}
+
+LogCapture::LogCapture()
+    : sink_(Log::addSink([this](LogLevel level, std::string_view text) {
+          lines_.push_back({level, std::string(text)});
+      })) {}
+
+LogCapture::~LogCapture() {
+    Log::removeSink(sink_);
+}
+
+bool LogCapture::contains(std::string_view text) const {
+    for (const Line& line : lines_) {
+        if (line.text == text) return true;
+    }
+    return false;
+}
+
+}  // namespace engine
