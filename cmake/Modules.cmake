@@ -3,7 +3,10 @@
 set(GRAVELIGHT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 
 function(gravelight_module name dir)
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  if(NOT sources)
+    return()  # a module whose first file is yet to be written
+  endif()
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})

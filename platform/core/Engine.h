@@ -84,6 +84,12 @@ public:
         systemsByType_[typeid(S)] = &added;
         return added;
     }
+    // The system of this kind, added on first use: a module's system needs no installing.
+    template <class S>
+    S& ensureSystem() {
+        if (S* existing = system<S>()) return *existing;
+        return addSystem<S>();
+    }
     template <class S>
     S* system() const {
         auto found = systemsByType_.find(typeid(S));
