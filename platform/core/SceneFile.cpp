@@ -39,8 +39,12 @@ Json parseJson(const std::string& text, const std::string& label) {
             }
         }
         std::string what = error.what();
-        if (auto colon = what.find("error: "); colon != std::string::npos)
-            what = what.substr(colon + 7);
+        // nlohmann's text repeats the position; keep only what went wrong.
+        if (auto at = what.find("parse error"); at != std::string::npos) {
+            if (auto colon = what.find(": ", at); colon != std::string::npos) {
+                what = what.substr(colon + 2);
+            }
+        }
         throw SceneError(label + ": malformed JSON at line " + std::to_string(line) + ", column " +
                          std::to_string(column) + ": " + what);
     }
