@@ -1,0 +1,227 @@
+#include "platform/prefs/Prefs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Set by the app at start-up; game code reaches the store through Prefs::active().
+Prefs* activeStore = nullptr;
+
+// Enough for any real device; the bound only keeps a broken file system from looping forever.
+constexpr int kMaxMovedAsideFiles = 10000;
+
+const char* const kInMemoryNote = "; running in memory, nothing will be saved";
+
+std::string quoted(const std::filesystem::path& path) {
+    return '"' + path.string() + '"';
+}
+
+bool isFreeName(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::symlink_status(name, error).type() ==
+           std::filesystem::file_type::not_found;
+}
+
+// The first "<file>.corrupt-N" not taken, so a file moved aside earlier is never overwritten.
+// Empty when there is none. A journal of the damaged file needs no moving: SQLite has already
+// rolled it back or dropped it while reading the file.
+std::filesystem::path freeMovedAsideName(const std::filesystem::path& file) {
+    for (int n = 1; n <= kMaxMovedAsideFiles; ++n) {
+        std::string name = file.string() + ".corrupt-" + std::to_string(n);
+        if (isFreeName(name)) return name;
+    }
+    return {};
+}
+
+// Renames the damaged file to a free name and returns it; empty, with `error` set, on failure.
+std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
+    std::filesystem::path movedFile = freeMovedAsideName(file);
+    if (movedFile.empty()) {
+        error = "no free name";
+        return {};
+    }
+    std::error_code code;
+    std::filesystem::rename(file, movedFile, code);
+    if (!code) return movedFile;
+    error = code.message();
+    return {};
+}
+
+}  // namespace
+
+Prefs::Prefs() = default;
+
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
+    open();
+}
+
+Prefs::~Prefs() {
+    if (hasPendingChanges()) flush();
+    if (activeStore == this) activeStore = nullptr;
+}
+
+void Prefs::open() {
+    std::error_code error;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
+    if (error) {
+        Log::error("cannot create the preferences folder " + quoted(file_.parent_path()) + ": " +
+                   error.message() + kInMemoryNote);
+        return;
+    }
+    switch (database_.open(file_, values_)) {
+        case PrefsDatabase::Fault::None:
+            return;
+        case PrefsDatabase::Fault::Damaged:
+            replaceDamagedFile(database_.error());
+            return;
+        case PrefsDatabase::Fault::Unreachable:
+            // The file may hold good progress behind a lock or an I/O error, so it stays as it
+            // is and nothing is written over it this run.
+            Log::error("cannot open the preferences file " + quoted(file_) + ": " +
+                       database_.error() + kInMemoryNote);
+            return;
+    }
+}
+
+void Prefs::replaceDamagedFile(const std::string& reason) {
+    std::string damaged = "the preferences file " + quoted(file_) + " is damaged (" + reason + ")";
+    std::string moveError;
+    std::filesystem::path movedFile = moveAside(file_, moveError);
+    if (movedFile.empty()) {
+        Log::error(damaged + " and could not be moved aside: " + moveError + kInMemoryNote);
+        return;
+    }
+    std::string moved = damaged + "; moved it to " + quoted(movedFile);
+    if (database_.open(file_, values_) != PrefsDatabase::Fault::None) {
+        Log::error(moved + " but cannot create a new one: " + database_.error() + kInMemoryNote);
+        return;
+    }
+    Log::error(moved + " and started on defaults");
+}
+
+template <typename T>
+const T* Prefs::find(std::string_view key) const {
+    auto entry = values_.find(key);
+    return entry == values_.end() ? nullptr : std::get_if<T>(&entry->second);
+}
+
+int Prefs::getInt(std::string_view key, int fallback) const {
+    const int* value = find<int>(key);
+    return value ? *value : fallback;
+}
+
+float Prefs::getFloat(std::string_view key, float fallback) const {
+    const float* value = find<float>(key);
+    return value ? *value : fallback;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view fallback) const {
+    const std::string* value = find<std::string>(key);
+    return value ? *value : std::string(fallback);
+}
+
+bool Prefs::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    set(key, value);
+}
+
+void Prefs::setFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        Log::warning("ignored NaN for the preference \"" + std::string(key) + '"');
+        return;
+    }
+    set(key, value);
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
+
+void Prefs::deleteKey(std::string_view key) {
+    auto entry = values_.find(key);
+    if (entry == values_.end()) return;
+    values_.erase(entry);
+    markChanged(key);
+}
+
+void Prefs::deleteAll() {
+    values_.clear();
+    changedKeys_.clear();
+    wipeOnFlush_ = true;
+}
+
+void Prefs::set(std::string_view key, PrefsValue value) {
+    auto entry = values_.find(key);
+    if (entry != values_.end()) {
+        entry->second = std::move(value);
+    } else {
+        values_.emplace(std::string(key), std::move(value));
+    }
+    markChanged(key);
+}
+
+void Prefs::markChanged(std::string_view key) {
+    if (!changedKeys_.contains(key)) changedKeys_.emplace(key);
+}
+
+bool Prefs::flush() {
+    if (!hasPendingChanges()) return true;
+    if (!isSaving()) {
+        // A store with no file has nothing to save; one whose file failed has saved nothing.
+        if (!file_.empty()) return false;
+        forgetPendingChanges();
+        return true;
+    }
+    if (!database_.write(wipeOnFlush_, pendingChanges())) {
+        Log::error("cannot save the preferences to " + quoted(file_) + ": " + database_.error() +
+                   "; the changes stay pending");
+        return false;
+    }
+    forgetPendingChanges();
+    return true;
+}
+
+std::vector<PrefsDatabase::Change> Prefs::pendingChanges() const {
+    std::vector<PrefsDatabase::Change> changes;
+    changes.reserve(changedKeys_.size());
+    for (const std::string& key : changedKeys_) {
+        auto entry = values_.find(key);
+        changes.push_back({&key, entry == values_.end() ? nullptr : &entry->second});
+    }
+    return changes;
+}
+
+void Prefs::forgetPendingChanges() {
+    changedKeys_.clear();
+    wipeOnFlush_ = false;
+}
+
+Prefs& Prefs::active() {
+    static Prefs withoutFile;
+    return activeStore ? *activeStore : withoutFile;
+}
+
+void Prefs::setActive(Prefs* store) {
+    activeStore = store;
+}
+
+std::filesystem::path Prefs::defaultDataDir() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
+        return std::filesystem::path(dataHome) / "gravelight";
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "gravelight";
+    return "gravelight";
+}
+
+}  // namespace engine

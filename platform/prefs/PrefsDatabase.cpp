@@ -1,0 +1,232 @@
+#include "platform/prefs/PrefsDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// Opening runs once at start-up, where waiting out a short lock held by another process beats a
+// whole run without saving. A flush runs on the main loop and never waits: a failed flush keeps
+// its changes pending and the next one retries.
+constexpr int kOpenBusyTimeoutMs = 1000;
+constexpr int kWriteBusyTimeoutMs = 0;
+
+// The value column has no declared type, so SQLite keeps each value's own type (integer, real
+// or text) exactly as it was bound.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// Rows of another type or out of range were not written by the game; they are left out.
+bool readValue(sqlite3_stmt* statement, int column, PrefsValue& value) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER: {
+            sqlite3_int64 number = sqlite3_column_int64(statement, column);
+            if (number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max()) {
+                return false;
+            }
+            value = static_cast<int>(number);
+            return true;
+        }
+        case SQLITE_FLOAT:
+            value = static_cast<float>(sqlite3_column_double(statement, column));
+            return true;
+        case SQLITE_TEXT:
+            value = columnText(statement, column);
+            return true;
+        default:
+            return false;
+    }
+}
+
+int bindValue(sqlite3_stmt* statement, int index, const PrefsValue& value) {
+    if (const int* number = std::get_if<int>(&value)) {
+        return sqlite3_bind_int(statement, index, *number);
+    }
+    if (const float* number = std::get_if<float>(&value)) {
+        return sqlite3_bind_double(statement, index, static_cast<double>(*number));
+    }
+    const std::string& text = std::get<std::string>(value);
+    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_STATIC);
+}
+
+int bindKey(sqlite3_stmt* statement, const std::string& key) {
+    return sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+void PrefsDatabase::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+PrefsDatabase::PrefsDatabase() = default;
+
+PrefsDatabase::~PrefsDatabase() {
+    close();
+}
+
+void PrefsDatabase::close() {
+    upsert_.reset();
+    erase_.reset();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+PrefsDatabase::Fault PrefsDatabase::open(const std::filesystem::path& file, PrefsValues& values) {
+    close();
+    int code =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        // Nothing of the file was read yet, so nothing says it is damaged.
+        error_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        close();
+        return Fault::Unreachable;
+    }
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    Fault result = check();
+    if (result == Fault::None) result = createTableIfEmpty();
+    if (result == Fault::None) result = prepareWrites();
+    if (result == Fault::None) result = readRows(values);
+    if (result != Fault::None) {
+        close();
+        return result;
+    }
+    sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+    return Fault::None;
+}
+
+PrefsDatabase::Fault PrefsDatabase::check() {
+    // FULL syncs the journal and the file on every commit, so a flush that returned true
+    // survives the process being killed, and the device losing power, right after.
+    if (!exec("PRAGMA synchronous = FULL")) return fault(sqlite3_errcode(db_));
+    Statement statement = prepare("PRAGMA quick_check(1)");
+    if (!statement) return fault(sqlite3_errcode(db_));
+    int code = sqlite3_step(statement.get());
+    if (code != SQLITE_ROW) return fault(code);
+    std::string verdict = columnText(statement.get(), 0);
+    if (verdict == "ok") return Fault::None;
+    // The verdict spans lines; the log gets it as one.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    error_ = "integrity check failed: " + verdict;
+    return Fault::Damaged;
+}
+
+PrefsDatabase::Fault PrefsDatabase::createTableIfEmpty() {
+    Statement count = prepare("SELECT count(*) FROM sqlite_master");
+    if (!count) return fault(sqlite3_errcode(db_));
+    int code = sqlite3_step(count.get());
+    if (code != SQLITE_ROW) return fault(code);
+    if (sqlite3_column_int(count.get(), 0) > 0) return Fault::None;
+    return exec(kCreateTable) ? Fault::None : fault(sqlite3_errcode(db_));
+}
+
+// Preparing the writes checks the layout too: a file without our table, columns or unique key
+// fails here, before the store relies on it.
+PrefsDatabase::Fault PrefsDatabase::prepareWrites() {
+    upsert_ = prepare(kUpsert);
+    if (upsert_) erase_ = prepare(kErase);
+    return erase_ ? Fault::None : fault(sqlite3_errcode(db_));
+}
+
+PrefsDatabase::Fault PrefsDatabase::readRows(PrefsValues& values) {
+    Statement rows = prepare("SELECT key, value FROM prefs");
+    if (!rows) return fault(sqlite3_errcode(db_));
+    // Read into a fresh map so a read that fails halfway leaves the store on defaults.
+    PrefsValues read;
+    int code;
+    while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        PrefsValue value;
+        if (readValue(rows.get(), 1, value)) {
+            read.insert_or_assign(columnText(rows.get(), 0), std::move(value));
+        }
+    }
+    if (code != SQLITE_DONE) return fault(code);
+    values = std::move(read);
+    return Fault::None;
+}
+
+// A file that is not a database, is corrupt or has another layout (SQLITE_ERROR here means our
+// own statements do not fit it) is damaged; anything else is a matter of reaching the file.
+PrefsDatabase::Fault PrefsDatabase::fault(int code) {
+    error_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:
+            return Fault::Damaged;
+        default:
+            return Fault::Unreachable;
+    }
+}
+
+bool PrefsDatabase::write(bool wipeFirst, std::span<const Change> changes) {
+    if (!db_) {
+        error_ = "the file is not open";
+        return false;
+    }
+    // IMMEDIATE takes the write lock at once, so a file another writer holds fails before
+    // anything is written; a reader still holding it makes the commit fail instead.
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool written =
+        (!wipeFirst || exec("DELETE FROM prefs")) && writeChanges(changes) && exec("COMMIT");
+    if (!written && !sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return written;
+}
+
+bool PrefsDatabase::writeChanges(std::span<const Change> changes) {
+    for (const Change& change : changes) {
+        if (!writeChange(change)) return false;
+    }
+    return true;
+}
+
+bool PrefsDatabase::writeChange(const Change& change) {
+    sqlite3_stmt* statement = change.value ? upsert_.get() : erase_.get();
+    int code = bindKey(statement, *change.key);
+    if (code == SQLITE_OK && change.value) code = bindValue(statement, 2, *change.value);
+    if (code != SQLITE_OK) {
+        error_ = sqlite3_errmsg(db_);
+        sqlite3_clear_bindings(statement);
+        return false;
+    }
+    return runOnce(statement);
+}
+
+bool PrefsDatabase::runOnce(sqlite3_stmt* statement) {
+    int code = sqlite3_step(statement);
+    if (code != SQLITE_DONE) error_ = sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return code == SQLITE_DONE;
+}
+
+bool PrefsDatabase::exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    error_ = sqlite3_errmsg(db_);
+    return false;
+}
+
+PrefsDatabase::Statement PrefsDatabase::prepare(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    return Statement(statement);
+}
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+
+namespace engine::testing {
+namespace {
+
+// A second connection to the store's file, as another process would hold it. Closing it ends
+// whatever transaction it still has open.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+    }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    bool run(const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class PrefsRecoveryTest : public ::testing::Test {
+protected:
+    std::filesystem::path movedAside(int n) const {
+        return file.string() + ".corrupt-" + std::to_string(n);
+    }
+    // The one line a recovery logs: an error that names the file.
+    static void expectOneErrorNaming(const LogCapture& log, const std::string& text) {
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.lines()[0].text.find(text), std::string::npos) << log.lines()[0].text;
+        EXPECT_EQ(log.lines()[0].text.find('\n'), std::string::npos) << log.lines()[0].text;
+    }
+
+    TempDir dir;
+    std::filesystem::path file = dir / Prefs::kFileName;
+};
+
+// Ways a file at the store's path can be unusable as the store.
+struct DamageCase {
+    const char* name;
+    void (*damage)(const std::filesystem::path& file);
+};
+
+void writeGarbage(const std::filesystem::path& file) {
+    writeBytes(file, std::string("not a database at all \x01\x02\xff\xfe", 26) +
+                         std::string(5000, '\x9c'));
+}
+
+void createOtherDatabase(const std::filesystem::path& file) {
+    OtherConnection db(file);
+    db.run("CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+}
+
+void createTableWithoutUniqueKey(const std::filesystem::path& file) {
+    OtherConnection db(file);
+    db.run("CREATE TABLE prefs (key, value); INSERT INTO prefs VALUES ('LevelLocked', 4)");
+}
+
+// A real store whose pages past the first are overwritten: SQLite still opens it, and the
+// damage shows as soon as the pages are read.
+void damagePages(const std::filesystem::path& file) {
+    {
+        Prefs prefs(file);
+        for (int i = 0; i < 300; ++i)
+            prefs.setString("Key" + std::to_string(i), std::string(100, 'v'));
+        prefs.setInt("LevelLocked", 4);
+    }
+    std::string bytes = readBytes(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    std::fill(bytes.begin() + 4096, bytes.end(), '\xab');
+    writeBytes(file, bytes);
+}
+
+unsigned bigEndian(const std::string& bytes, size_t offset, size_t size) {
+    unsigned value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+// A real store whose list of free pages is overwritten: every row still reads well and only
+// the integrity check finds the damage, which would otherwise break a later flush.
+void damageFreePages(const std::filesystem::path& file) {
+    {
+        Prefs prefs(file);
+        for (int i = 0; i < 300; ++i)
+            prefs.setString("Key" + std::to_string(i), std::string(100, 'v'));
+        ASSERT_TRUE(prefs.flush());
+        prefs.deleteAll();
+        prefs.setInt("LevelLocked", 4);
+    }
+    std::string bytes = readBytes(file);
+    // The file header holds the page size at offset 16 and the first free-list page at 32.
+    size_t pageSize = bigEndian(bytes, 16, 2);
+    size_t freeListPage = bigEndian(bytes, 32, 4);
+    ASSERT_GT(freeListPage, 1u);
+    std::fill_n(bytes.begin() + (freeListPage - 1) * pageSize, pageSize, '\xab');
+    writeBytes(file, bytes);
+}
+
+const DamageCase kDamageCases[] = {
+    {"GarbageBytes", writeGarbage},
+    {"AnotherDatabase", createOtherDatabase},
+    {"TableWithoutUniqueKey", createTableWithoutUniqueKey},
+    {"DamagedPages", damagePages},
+    {"DamagedFreePages", damageFreePages},
+};
+
+class PrefsDamageTest : public PrefsRecoveryTest,
+                        public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsOnDefaults) {
+    GetParam().damage(file);
+    std::string damagedBytes = readBytes(file);
+    {
+        LogCapture log;
+        Prefs prefs(file);
+        ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, movedAside(1).string()));
+        EXPECT_NE(log.lines()[0].text.find(file.string() + "\" is damaged"), std::string::npos);
+        EXPECT_TRUE(prefs.isSaving());
+        EXPECT_FALSE(prefs.hasKey("LevelLocked"));
+        prefs.setInt("MissionSelected", 2);
+        EXPECT_TRUE(prefs.flush());
+    }
+    EXPECT_EQ(readBytes(movedAside(1)), damagedBytes);
+
+    LogCapture log;
+    Prefs restarted(file);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(restarted.getInt("MissionSelected"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, PrefsDamageTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsRecoveryTest, ASecondDamagedFileNeverOverwritesTheFirst) {
+    writeBytes(file, "first garbage");
+    Prefs{file};
+    writeBytes(file, "second garbage");
+    LogCapture log;
+    Prefs prefs(file);
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, movedAside(2).string()));
+    EXPECT_EQ(readBytes(movedAside(1)), "first garbage");
+    EXPECT_EQ(readBytes(movedAside(2)), "second garbage");
+}
+
+// A file that may hold good progress behind an access problem is left alone: the store runs
+// in memory and never writes over it.
+TEST_F(PrefsRecoveryTest, AFileItCannotReachIsLeftAlone) {
+    std::filesystem::create_directory(file);
+    LogCapture log;
+    Prefs prefs(file);
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, file.string()));
+    EXPECT_FALSE(prefs.isSaving());
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_FALSE(std::filesystem::exists(movedAside(1)));
+
+    prefs.setInt("LevelLocked", 1);
+    EXPECT_EQ(prefs.getInt("LevelLocked"), 1);
+    EXPECT_FALSE(prefs.flush()) << "nothing was saved";
+    EXPECT_TRUE(prefs.hasPendingChanges());
+}
+
+// Locks held by another connection make a flush fail whatever the file permissions say, which
+// matters because the tests may run as root. Each case fails at a different step.
+struct LockCase {
+    const char* name;
+    std::vector<const char*> statements;
+};
+
+const LockCase kLockCases[] = {
+    // Fails to begin: nothing is written.
+    {"WriterHoldsTheFile", {"BEGIN EXCLUSIVE"}},
+    // Fails to commit: the changes are already in the transaction and must be rolled back.
+    {"ReaderHoldsTheFile", {"BEGIN", "SELECT count(*) FROM prefs"}},
+};
+
+class PrefsFlushFailureTest : public PrefsRecoveryTest,
+                              public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(PrefsFlushFailureTest, KeepsTheChangesPendingAndTheFileAsItWas) {
+    Prefs prefs(file);
+    prefs.setInt("LevelLocked", 2);
+    prefs.setFloat("Music", 0.5f);
+    ASSERT_TRUE(prefs.flush());
+
+    prefs.deleteAll();
+    prefs.setInt("LevelLocked", 3);
+    prefs.setString("Name", "x");
+    {
+        OtherConnection other(file);
+        for (const char* sql : GetParam().statements)
+            ASSERT_TRUE(other.run(sql)) << sql;
+        LogCapture log;
+        EXPECT_FALSE(prefs.flush());
+        ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, file.string()));
+        EXPECT_NE(log.lines()[0].text.find("database is locked"), std::string::npos);
+    }
+    EXPECT_TRUE(prefs.hasPendingChanges());
+    EXPECT_EQ(prefs.getInt("LevelLocked"), 3);
+    EXPECT_FALSE(prefs.hasKey("Music"));
+    {
+        Prefs onDisk(file);
+        EXPECT_EQ(onDisk.getInt("LevelLocked"), 2);
+        EXPECT_EQ(onDisk.getFloat("Music"), 0.5f);
+        EXPECT_FALSE(onDisk.hasKey("Name"));
+    }
+
+    ASSERT_TRUE(prefs.flush()) << "a later flush retries";
+    Prefs onDisk(file);
+    EXPECT_EQ(onDisk.getInt("LevelLocked"), 3);
+    EXPECT_FALSE(onDisk.hasKey("Music"));
+    EXPECT_EQ(onDisk.getString("Name"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, PrefsFlushFailureTest, ::testing::ValuesIn(kLockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace engine::testing
