@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Assets.h"
+
+namespace engine {
+
+// A sound as the scenes name it: content/sounds/NAME.wav. Only its length is kept here; the
+// window frontend reads the samples from `file` when it plays the sound.
+struct AudioClip : Asset {
+    float length = 0.f;  // seconds
+    int frequency = 0;   // samples per second
+    int channels = 0;
+    std::filesystem::path file;
+
+    // Reads a WAV file's format and length; null, with the reason in `error`, when it cannot.
+    static std::unique_ptr<AudioClip> loadWav(const std::filesystem::path& file,
+                                              std::string& error);
+    // Where the clip NAME lives: the running engine's content folder, sounds/NAME.wav.
+    static std::filesystem::path pathOf(const std::string& name);
+};
+
+}  // namespace engine

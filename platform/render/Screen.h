@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/FieldCodec.h"
+
+namespace engine {
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+template <>
+struct EnumNames<ScreenOrientation> {
+    static constexpr std::array<std::pair<const char*, ScreenOrientation>, 4> names{{
+        {"Portrait", ScreenOrientation::Portrait},
+        {"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
+        {"LandscapeLeft", ScreenOrientation::LandscapeLeft},
+        {"LandscapeRight", ScreenOrientation::LandscapeRight},
+    }};
+};
+
+std::string_view orientationName(ScreenOrientation orientation);
+
+// The screen the game is shown on, in pixels. The headless runner sets its size from the command
+// line and the window frontend from the window. Setting a size also sets the orientation that
+// size implies (taller than wide is Portrait, otherwise LandscapeLeft); a device that reports
+// its orientation sets it afterwards.
+class Screen {
+public:
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+
+    static int width();
+    static int height();
+    static void setSize(int width, int height);  // each at least 1
+    static ScreenOrientation orientation();
+    static void setOrientation(ScreenOrientation orientation);
+    // Back to 1280 x 720, landscape.
+    static void reset();
+};
+
+}  // namespace engine
