@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/core/SceneEvent.h"
+#include "platform/ui/Selectable.h"
+
+namespace engine {
+
+// A slider over minValue..maxValue (whole numbers only, if set). Its change bindings receive the
+// new value when a binding has no argument of its own.
+//
+// When the change bindings run:
+//   - slide(v), a user's finger: always, even when the value stays the same;
+//   - setValue(v), code: only when the value changes (after clamping and rounding);
+//   - setValueWithoutNotify(v): never;
+//   - the value a scene file sets: never (it is the starting value, not a change).
+class Slider : public Selectable {
+public:
+    float minValue = 0.f;
+    float maxValue = 1.f;
+    bool wholeNumbers = false;
+    ValueEvent onValueChanged;
+
+    float value() const { return value_; }
+    void setValue(float value);
+    void setValueWithoutNotify(float value);
+    void slide(float value);
+    // The value as a fraction of the range, 0 at minValue.
+    float normalizedValue() const;
+
+    void awake() override;
+    void onPointerDown(const PointerEvent& event) override;
+    void onDrag(const PointerEvent& event) override;
+
+    static void reflect(Reflector<Slider>& r);
+
+private:
+    float fitted(float value) const;
+    void slideTo(const PointerEvent& event);
+
+    float value_ = 0.f;
+};
+
+}  // namespace engine

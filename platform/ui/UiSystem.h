@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/PointerEvent.h"
+#include "platform/ui/ScreenRect.h"
+
+namespace engine {
+
+class PointerHandler;
+
+// Delivers the pointer to the UI. Pointer events are handled the moment they arrive (between
+// frames, from the window frontend or the scenario runner), so a tap's effect is visible at once.
+//
+// Hit testing: the element under a point is the topmost one that takes the pointer, drawing
+// order deciding: canvases by sortingOrder, then scene order; within a canvas, later in scene
+// order is on top (children above their parent). An element takes the pointer when it is active
+// in the hierarchy, has a RectTransform whose rectangle holds the point, and has an enabled
+// Graphic with raycastTarget on or an enabled pointer handler (a button, slider, event trigger,
+// joystick) of its own. Elements outside any canvas are not hit.
+class UiSystem : public System {
+public:
+    static constexpr glm::vec2 kDefaultScreenSize{1280.f, 720.f};
+
+    // The UI of the current engine, added on first use.
+    static UiSystem& current();
+
+    // The screen the canvases cover, in pixels; the frontend or the runner sets it.
+    glm::vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(glm::vec2 size) { screenSize_ = size; }
+    ScreenRect screenRect() const { return {{0.f, 0.f}, screenSize_}; }
+
+    void pointerDown(int pointerId, glm::vec2 position);
+    void pointerMove(int pointerId, glm::vec2 position);
+    void pointerUp(int pointerId, glm::vec2 position);
+
+    // The topmost element taking the pointer at `point`; empty when there is none.
+    SceneObject* raycast(glm::vec2 point) const;
+    // The object whose handlers a press at `point` reaches: the element hit or its nearest
+    // ancestor with an enabled pointer handler. Empty when the point is free or the element hit
+    // has no handler above it (a panel's background swallows the press).
+    SceneObject* receiverAt(glm::vec2 point) const;
+    // The object that pointer `pointerId` pressed and has not released; empty when none.
+    SceneObject* pressedBy(int pointerId) const;
+
+private:
+    struct Press {
+        Ref<SceneObject> receiver;
+        glm::vec2 pressPosition{0.f};
+        glm::vec2 lastPosition{0.f};
+    };
+
+    PointerEvent eventFor(int pointerId, const Press& press, glm::vec2 position) const;
+
+    glm::vec2 screenSize_ = kDefaultScreenSize;
+    std::map<int, Press> presses_;
+};
+
+// Every pointer handler on `object` that is enabled and alive (inactive ones included, for the
+// release of a press that has to arrive).
+std::vector<PointerHandler*> pointerHandlersOn(const SceneObject& object, bool activeOnly);
+
+}  // namespace engine
