@@ -1,0 +1,111 @@
+#include "flow/LevelManager.h"
+
+#include "flow/Progress.h"
+#include "flow/Rating1.h"
+#include "flow/Show.h"
+#include "flow/SoundManager.h"
+#include "flow/TimerManager.h"
+#include "monetisation/AdsManagerR.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+REGISTER_BEHAVIOUR(LevelManager);
+
+void LevelManager::reflect(engine::Reflector<LevelManager>& r) {
+    r.field("levelFailed", &LevelManager::levelFailed)
+        .field("levelComplete", &LevelManager::levelComplete)
+        .field("familyDiePanel", &LevelManager::familyDiePanel)
+        .field("fader", &LevelManager::fader)
+        .field("clips", &LevelManager::clips)
+        .op("Die", &LevelManager::Die)
+        .op("FamilyDeath", &LevelManager::FamilyDeath)
+        .op("LevelComplete", &LevelManager::LevelComplete)
+        .op("NextLevel", &LevelManager::NextLevel)
+        .op("Replay", &LevelManager::Replay)
+        .op("Home", &LevelManager::Home);
+}
+
+void LevelManager::start() {
+    if (Rating1* rating = Rating1::instance.get()) rateUsPanel = rating->rateUs;
+    timer = getComponent<TimerManager>();
+    engine::Time::setTimeScale(1.f);
+    source = getComponent<engine::AudioSource>();
+}
+
+void LevelManager::LevelComplete() {
+    if (timer) timer->timerIsRunning = false;
+    startSequence(Complete());
+}
+
+void LevelManager::fadeAndPlay(std::size_t clip) {
+    show(fader, true);
+    if (source && clip < clips.size()) {
+        source->setClip(clips[clip]);
+        source->play();
+    }
+}
+
+engine::Sequence LevelManager::Dying() {
+    fadeAndPlay(0);
+    co_await engine::wait(3.0);
+    withAds([](AdsManagerR& ads) {
+        ads.ShowInterstitial();
+        ads.ShowBanner();
+    });
+    show(levelFailed, true);
+    engine::Time::setTimeScale(0.f);
+}
+
+engine::Sequence LevelManager::FamilyDying() {
+    fadeAndPlay(2);
+    co_await engine::wait(3.0);
+    if (familyDiePanel) {
+        withAds([](AdsManagerR& ads) {
+            ads.ShowBanner();
+            ads.ShowInterstitial();
+        });
+        show(familyDiePanel, true);
+    }
+    engine::Time::setTimeScale(0.f);
+}
+
+engine::Sequence LevelManager::Complete() {
+    co_await engine::wait(3.0);
+    fadeAndPlay(1);
+    co_await engine::wait(3.0);
+    withAds([](AdsManagerR& ads) {
+        ads.ShowBanner();
+        ads.ShowInterstitial();
+    });
+    show(levelComplete, true);
+    const int chapter = progress::missionSelected();
+    if (chapter == 1 || chapter == 3 || chapter == 5) show(rateUsPanel, true);
+}
+
+void LevelManager::NextLevel() {
+    buttonSound();
+    if (progress::unlockNextIfHighest()) progress::store().flush();
+    progress::store().setInt(progress::kMissionSelected, progress::missionSelected() + 1);
+    progress::store().flush();
+    engine::Log::info(std::to_string(progress::missionSelected()));
+    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
+    if (progress::missionSelected() < progress::kChapterCount) {
+        engine::loadScene(progress::kChaptersScene);
+    } else {
+        // After the last chapter the game goes on with chapter 0.
+        progress::store().setInt(progress::kMissionSelected, 0);
+        engine::loadScene(progress::kFirstChapterScene);
+    }
+}
+
+void LevelManager::Replay() {
+    buttonSound();
+    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
+    engine::loadScene(progress::kChaptersScene);
+}
+
+void LevelManager::Home() {
+    buttonSound();
+    progress::unlockNextIfHighest();
+    engine::loadScene(progress::kMenuScene);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Registry.h"
+
+class TimerManager;
+
+// How a mission ends: the player's death, the family's death, or completion, each a short
+// sequence of fade, sound, wait, ads and panel; and the panels' next-level, replay and home.
+class LevelManager : public engine::Behaviour {
+public:
+    engine::Ref<engine::SceneObject> levelFailed;
+    engine::Ref<engine::SceneObject> levelComplete;
+    engine::Ref<engine::SceneObject> familyDiePanel;
+    engine::Ref<engine::SceneObject> fader;
+    std::vector<const engine::AudioClip*> clips;  // 0 death, 1 completion, 2 family death
+    engine::Ref<TimerManager> timer;
+    engine::Ref<engine::SceneObject> rateUsPanel;
+
+    void start() override;
+
+    void Die() { startSequence(Dying()); }
+    void FamilyDeath() { startSequence(FamilyDying()); }
+    void LevelComplete();
+    void NextLevel();
+    void Replay();
+    void Home();
+
+    static void reflect(engine::Reflector<LevelManager>& r);
+
+private:
+    engine::Sequence Dying();
+    engine::Sequence FamilyDying();
+    engine::Sequence Complete();
+    void fadeAndPlay(std::size_t clip);
+
+    engine::Ref<engine::AudioSource> source;
+};

@@ -1,0 +1,155 @@
+#include "flow/MenuManager.h"
+
+#include "flow/Progress.h"
+#include "flow/Rating1.h"
+#include "flow/Show.h"
+#include "flow/SoundManager.h"
+#include "monetisation/AdsManagerR.h"
+#include "monetisation/CrossPromo.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+
+REGISTER_BEHAVIOUR(MenuManager);
+
+void MenuManager::reflect(engine::Reflector<MenuManager>& r) {
+    r.field("resumeButton", &MenuManager::resumeButton)
+        .field("loadingPanel", &MenuManager::loadingPanel)
+        .field("settingPanel", &MenuManager::settingPanel)
+        .field("exitPanel", &MenuManager::exitPanel)
+        .field("levels", &MenuManager::levels)
+        .field("MusicSliders", &MenuManager::MusicSliders)
+        .field("SoundSliders", &MenuManager::SoundSliders)
+        .field("chapterSelectionPanel", &MenuManager::chapterSelectionPanel)
+        .op("StartGame", &MenuManager::StartGame)
+        .op("LevelSelectionBackButton", &MenuManager::LevelSelectionBackButton)
+        .op("LevelSelection", &MenuManager::LevelSelection)
+        .op("ResumeGame", &MenuManager::ResumeGame)
+        .op("ShowSettingPanel", &MenuManager::ShowSettingPanel)
+        .op("HideSettingPanel", &MenuManager::HideSettingPanel)
+        .op("MusicSlider", &MenuManager::MusicSlider)
+        .op("SoundSlider", &MenuManager::SoundSlider)
+        .op("ShowExitPanel", &MenuManager::ShowExitPanel)
+        .op("HideExitPanel", &MenuManager::HideExitPanel)
+        .op("QuitGame", &MenuManager::QuitGame)
+        .op("ShowRateUsPanel", &MenuManager::ShowRateUsPanel)
+        .op("PrivacyPolicy", &MenuManager::PrivacyPolicy);
+}
+
+void MenuManager::start() {
+    CrossPromo::ShowCrossPromotionIcon();
+    withAds([](AdsManagerR& ads) { ads.ShowBanner(); });
+    engine::Time::setTimeScale(1.f);
+    LevelUnlockChecking();
+    show(resumeButton, progress::store().getInt(progress::kNewGame) != 0);
+    // The menu reads the volumes with default 0, unlike the managers that play them (default 1).
+    if (SoundSliders) SoundSliders->setValue(progress::store().getFloat(progress::kSound, 0.f));
+    if (MusicSliders) MusicSliders->setValue(progress::store().getFloat(progress::kMusic, 0.f));
+    progress::store().flush();
+}
+
+void MenuManager::LevelUnlockChecking() {
+    // "LevelLocked" is read anew before each step; unlocking never goes past the last button.
+    for (int i = 0; i <= progress::levelLocked() && i < static_cast<int>(levels.size()); ++i) {
+        engine::SceneObject* level = levels[static_cast<std::size_t>(i)].get();
+        if (!level) continue;
+        if (auto* button = level->getComponent<engine::Button>()) button->interactable = true;
+        engine::SceneObject* face = level->child(0);
+        if (engine::SceneObject* lockIcon = face ? face->child(1) : nullptr)
+            lockIcon->setActive(false);
+    }
+}
+
+void MenuManager::StartGame() {
+    CrossPromo::HideCrossPromotionIcon();
+    playButtonSound();
+    show(chapterSelectionPanel, true);
+}
+
+void MenuManager::LevelSelectionBackButton() {
+    buttonSound();
+    show(chapterSelectionPanel, false);
+    CrossPromo::ShowCrossPromotionIcon();
+}
+
+void MenuManager::LevelSelection(int a) {
+    buttonSound();
+    startSequence(GotoMainGameFromLevelSelection(a));
+}
+
+void MenuManager::ResumeGame() {
+    CrossPromo::HideCrossPromotionIcon();
+    playButtonSound();
+    startSequence(GotoMainGame());
+}
+
+void MenuManager::ShowSettingPanel() {
+    buttonSound();
+    CrossPromo::HideCrossPromotionIcon();
+    show(settingPanel, true);
+}
+
+void MenuManager::HideSettingPanel() {
+    buttonSound();
+    CrossPromo::ShowCrossPromotionIcon();
+    show(settingPanel, false);
+}
+
+void MenuManager::MusicSlider(float currentValue) {
+    progress::store().setFloat(progress::kMusic, currentValue);
+}
+
+void MenuManager::SoundSlider(float currentValue) {
+    progress::store().setFloat(progress::kSound, currentValue);
+}
+
+void MenuManager::ShowExitPanel() {
+    buttonSound();
+    CrossPromo::HideCrossPromotionIcon();
+    show(exitPanel, true);
+}
+
+void MenuManager::HideExitPanel() {
+    buttonSound();
+    CrossPromo::ShowCrossPromotionIcon();
+    show(exitPanel, false);
+}
+
+void MenuManager::QuitGame() {
+    buttonSound();
+    engine::loadScene(progress::kQuitScene);
+}
+
+void MenuManager::ShowRateUsPanel() {
+    buttonSound();
+    CrossPromo::HideCrossPromotionIcon();
+    if (Rating1* rating = Rating1::instance.get()) show(rating->rateUs, true);
+}
+
+void MenuManager::PrivacyPolicy() {
+    buttonSound();
+    withAds([](AdsManagerR& ads) { ads.PrivacyPolicy(); });
+}
+
+engine::Sequence MenuManager::GotoMainGameFromLevelSelection(int a) {
+    show(loadingPanel, true);
+    co_await engine::wait(1.0);
+    withAds([](AdsManagerR& ads) { ads.ShowInterstitial(); });
+    co_await engine::wait(1.0);
+    // A load takes effect after the frame, so the chapter stored here is what the scene reads.
+    if (a == 0) {
+        engine::loadScene(progress::kFirstChapterScene);
+        progress::store().setInt(progress::kMissionSelected, 0);
+    } else if (a >= 1 && a < progress::kChapterCount) {
+        progress::store().setInt(progress::kMissionSelected, a);
+        engine::loadScene(progress::kChaptersScene);
+    }
+}
+
+engine::Sequence MenuManager::GotoMainGame() {
+    show(loadingPanel, true);
+    co_await engine::wait(1.0);
+    withAds([](AdsManagerR& ads) { ads.ShowInterstitial(); });
+    co_await engine::wait(1.0);
+    engine::loadScene(progress::missionSelected() != 0 ? progress::kChaptersScene
+                                                       : progress::kFirstChapterScene);
+}

@@ -1,0 +1,31 @@
+#include "flow/PauseMenu.h"
+
+#include "flow/Progress.h"
+#include "flow/Show.h"
+#include "flow/SoundManager.h"
+#include "monetisation/AdsManagerR.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+void pause(const engine::Ref<engine::SceneObject>& pausePanel) {
+    withAds([](AdsManagerR& ads) {
+        ads.ShowInterstitial();
+        ads.ShowBanner();
+    });
+    buttonSound();
+    engine::Time::setTimeScale(0.f);
+    show(pausePanel, true);
+}
+
+void resume(const engine::Ref<engine::SceneObject>& pausePanel) {
+    buttonSound();
+    engine::Time::setTimeScale(1.f);
+    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
+    show(pausePanel, false);
+}
+
+void goHome() {
+    // The time scale is left alone: the menu sets it back to 1 when it starts.
+    buttonSound();
+    engine::loadScene(progress::kMenuScene);
+}

@@ -1,0 +1,3 @@
+#include "flow/QuitManager.h"
+
+REGISTER_BEHAVIOUR(QuitManager);

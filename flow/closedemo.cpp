@@ -1,0 +1,3 @@
+#include "flow/closedemo.h"
+
+REGISTER_BEHAVIOUR(closedemo);
