@@ -1,0 +1,157 @@
+#include "app/LaunchOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "app/CommandArgs.h"
+
+namespace gravelight {
+namespace {
+
+bool parsePositiveNumber(const std::string& word, double& out) {
+    return parseNumber(word, out) && out > 0.0;
+}
+
+bool parsePositiveInt(const std::string& word, int& out) {
+    auto [stop, error] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return error == std::errc() && stop == word.data() + word.size() && out > 0;
+}
+
+// Reads the value of one option into `options`; false when it does not fit, with what it should
+// have been in `expected`.
+using ValueReader =
+    std::function<bool(LaunchOptions& options, const std::string& value, std::string& expected)>;
+
+const std::map<std::string, ValueReader>& valueOptions() {
+    static const std::map<std::string, ValueReader> table = {
+        {"--data-dir",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.dataDir = v;
+             return true;
+         }},
+        {"--scene",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.scene = v;
+             expected = "a scene name";
+             return !v.empty();
+         }},
+        {"--script",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.script = v;
+             return true;
+         }},
+        {"--dt",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a number of seconds above 0";
+             return parsePositiveNumber(v, o.frameStep);
+         }},
+        {"--max-seconds",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a number of seconds above 0";
+             return parsePositiveNumber(v, o.maxSeconds);
+         }},
+        {"--log",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.logFile = v;
+             return true;
+         }},
+        {"--platform",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.platform = v;
+             expected = "android, iphone or desktop";
+             return v == "android" || v == "iphone" || v == "desktop";
+         }},
+        {"--app-id",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.appId = v;
+             expected = "an application identifier";
+             return !v.empty();
+         }},
+        {"--width",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a whole number of pixels above 0";
+             return parsePositiveInt(v, o.width);
+         }},
+        {"--height",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a whole number of pixels above 0";
+             return parsePositiveInt(v, o.height);
+         }},
+        {"--content",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.contentDir = v;
+             return true;
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args,
+                                                  std::string& error) {
+    LaunchOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.helpRequested = true;
+            continue;
+        }
+        auto reader = valueOptions().find(arg);
+        if (reader == valueOptions().end()) {
+            error = "unknown argument \"" + arg + "\" (try --help)";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        std::string expected;
+        if (!reader->second(options, value, expected)) {
+            error = arg + " takes " + expected + ", got \"" + value + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string LaunchOptions::helpText() {
+    return std::string(
+               "usage: gravelight --headless [options]\n"
+               "\n"
+               "Runs the game without a window, on a fixed frame step, from the first scene (\"") +
+           kFirstScene +
+           "\"),\n"
+           "until the scenario ends, the game quits or --max-seconds of simulated time have "
+           "passed.\n"
+           "The window comes later: for now, without --headless the game runs headless just the "
+           "same,\n"
+           "playing the bundled demo scenario (content/" +
+           kDemoScenario +
+           ") unless --script is given.\n"
+           "\n"
+           "  --data-dir DIR      where the saved preferences live (default: the user's data "
+           "folder)\n"
+           "  --scene NAME        the scene to start in\n"
+           "  --script FILE       a scenario script to play\n"
+           "  --dt SECONDS        the frame step (default 1/60)\n"
+           "  --max-seconds N     stop after N seconds of simulated time (default 600)\n"
+           "  --log FILE          also write the log to FILE\n"
+           "  --platform KIND     android, iphone or desktop (default desktop)\n"
+           "  --app-id ID         the application identifier\n"
+           "  --width W           the screen's width in pixels (default 1280)\n"
+           "  --height H          the screen's height in pixels (default 720)\n"
+           "  --content DIR       the content folder (default the bundled content)\n"
+           "\n"
+           "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
+           "arguments\n"
+           "or a file that cannot be read.\n";
+}
+
+}  // namespace gravelight
