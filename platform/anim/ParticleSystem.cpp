@@ -1,0 +1,40 @@
+#include "platform/anim/ParticleSystem.h"
+
+#include "platform/core/Time.h"
+
+namespace engine {
+
+void ParticleSystem::play() {
+    playing_ = true;
+    startedAt_ = Time::time();
+    ++playCount_;
+}
+
+void ParticleSystem::stop() {
+    playing_ = false;
+}
+
+bool ParticleSystem::isPlaying() const {
+    if (!playing_) return false;
+    return loop_ || Time::time() - startedAt_ < duration_;
+}
+
+void ParticleSystem::onEnable() {
+    if (playOnAwake_) play();
+}
+
+void ParticleSystem::onDisable() {
+    stop();
+}
+
+void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
+    r.field("duration", &ParticleSystem::duration_)
+        .field("loop", &ParticleSystem::loop_)
+        .field("playOnAwake", &ParticleSystem::playOnAwake_)
+        .op("Play", &ParticleSystem::play)
+        .op("Stop", &ParticleSystem::stop);
+}
+
+REGISTER_BEHAVIOUR(ParticleSystem);
+
+}  // namespace engine

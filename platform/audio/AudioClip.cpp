@@ -1,0 +1,52 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+namespace {
+
+// Clips load on first use, as a scene names them.
+[[maybe_unused]] const bool clipLoaderInstalled = [] {
+    Assets::global().setLoader<AudioClip>(
+        [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
+            return AudioClip::loadWav(AudioClip::pathOf(name), error);
+        });
+    return true;
+}();
+
+}  // namespace
+
+std::filesystem::path AudioClip::pathOf(const std::string& name) {
+    const Engine* engine = Engine::currentOrNull();
+    const std::filesystem::path content =
+        engine ? engine->contentDir() : std::filesystem::path(GRAVELIGHT_CONTENT_DIR);
+    return content / "sounds" / (name + ".wav");
+}
+
+std::unique_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file,
+                                              std::string& error) {
+    // SDL reads and checks the file without an audio device; the samples are not kept.
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &samples, &bytes)) {
+        error = "cannot read sound " + file.string() + ": " + SDL_GetError();
+        return nullptr;
+    }
+    SDL_FreeWAV(samples);
+    const int bytesPerFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (bytesPerFrame <= 0 || spec.freq <= 0) {
+        error = "cannot read sound " + file.string() + ": no samples format";
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
+    clip->frequency = spec.freq;
+    clip->channels = spec.channels;
+    clip->length = static_cast<float>(static_cast<double>(bytes / bytesPerFrame) / spec.freq);
+    clip->file = file;
+    return clip;
+}
+
+}  // namespace engine
