@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/LaunchOptions.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/Prefs.h"
+
+namespace gravelight {
+
+// The game as one run of the executable sets it up: the application's identifier and platform
+// kind, the screen, the preferences store in the data folder (the active store for the whole
+// run), and the engine on the first scene. The frame loop is driven from outside, one fixed
+// step at a time, by the scenario or by the plain headless loop.
+//
+// The store is flushed when the application goes to the background and when the game quits,
+// the two moments a phone may end the process without another word.
+class GameSession {
+public:
+    explicit GameSession(const LaunchOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Loads the first scene; false, with the reason in `error`, when it cannot be loaded.
+    bool start(std::string& error);
+
+    // One frame of the fixed step.
+    void frame();
+    // Frames until the game quits or the run's time is up: the run without a scenario.
+    void runToEnd();
+    // What the `quit` step and the game's own quitting come to.
+    void quit();
+    bool hasQuit() const { return engine_->quitRequested(); }
+    // Simulated seconds since the start: the frame steps run so far.
+    double elapsedSeconds() const { return engine_->clock().realTime; }
+    bool isOutOfTime() const;
+
+    engine::Engine& engine() { return *engine_; }
+    const engine::Engine& engine() const { return *engine_; }
+    engine::Prefs& prefs() { return *prefs_; }
+    const LaunchOptions& options() const { return options_; }
+
+private:
+    void configureApplication();
+    void flushOnQuit();
+
+    LaunchOptions options_;
+    std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<engine::Engine> engine_;
+    int stateListener_ = 0;
+    bool flushedOnQuit_ = false;
+};
+
+}  // namespace gravelight

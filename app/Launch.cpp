@@ -1,0 +1,110 @@
+#include "app/Launch.h"
+
+#include <optional>
+
+#include "app/GameSession.h"
+#include "app/LaunchOptions.h"
+#include "app/Scenario.h"
+#include "app/ScenarioLog.h"
+#include "app/ScenarioScript.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Log.h"
+
+namespace gravelight {
+namespace {
+
+constexpr int kNormalEnd = 0;
+constexpr int kScenarioFailed = 1;
+constexpr int kBadStart = 2;
+
+// The scenario to play: the one asked for, or, while the game has no window, the demo in its
+// place.
+std::filesystem::path scenarioFor(const LaunchOptions& options) {
+    if (!options.script.empty() || options.headless) return options.script;
+    return options.contentDir / kDemoScenario;
+}
+
+// The log file stays open for one run.
+class LogFile {
+public:
+    bool open(const std::filesystem::path& file, std::string& error) {
+        if (file.empty()) return true;
+        opened_ = engine::Log::openFile(file.string(), error);
+        return opened_;
+    }
+    ~LogFile() {
+        if (opened_) engine::Log::closeFile();
+    }
+
+private:
+    bool opened_ = false;
+};
+
+// The script, read and checked: a step naming no command or with the wrong number of words
+// stops the run before the game starts, not minutes into it.
+std::optional<ScenarioScript> loadScenario(const std::filesystem::path& file, std::string& error) {
+    std::optional<ScenarioScript> script = ScenarioScript::load(file, error);
+    if (script && !Scenario::check(*script, CommandTable::standard(), error)) {
+        error = file.string() + ": " + error;
+        return std::nullopt;
+    }
+    return script;
+}
+
+int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
+         std::ostream& err) {
+    ScenarioLog log;
+    GameSession session(options);
+    std::string error;
+    if (!session.start(error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    if (!script) {
+        session.runToEnd();
+        log.writeOwnLine((session.hasQuit() ? "the game quit after " : "ran for ") +
+                         engine::formatNumber(session.elapsedSeconds()) + " s");
+        return kNormalEnd;
+    }
+    Scenario scenario(session, log);
+    const Scenario::Outcome outcome = scenario.play(*script);
+    if (!outcome.passed) {
+        err << "scenario failed at line " << outcome.line << ": " << outcome.reason << "\n";
+        return kScenarioFailed;
+    }
+    log.writeOwnLine("scenario passed after " + engine::formatNumber(session.elapsedSeconds()) +
+                     " s");
+    return kNormalEnd;
+}
+
+}  // namespace
+
+int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(args, error);
+    if (!options) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    if (options->helpRequested) {
+        out << LaunchOptions::helpText();
+        return kNormalEnd;
+    }
+    std::optional<ScenarioScript> script;
+    const std::filesystem::path scriptFile = scenarioFor(*options);
+    if (!scriptFile.empty()) {
+        script = loadScenario(scriptFile, error);
+        if (!script) {
+            err << "gravelight: " << error << "\n";
+            return kBadStart;
+        }
+    }
+    LogFile logFile;
+    if (!logFile.open(options->logFile, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    return play(*options, script, err);
+}
+
+}  // namespace gravelight

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/CommandTable.h"
+#include "app/GameSession.h"
+#include "app/ScenarioFingers.h"
+#include "app/ScenarioLog.h"
+#include "app/ScenarioScript.h"
+
+namespace gravelight {
+
+// A scenario script playing against a game session, step by step, and what its commands use:
+// frames, waits, the objects of the scene, the captured log and the fingers on the screen.
+// Every frame comes through here, so the scenario stops cleanly when the game has quit or the
+// run's simulated time is up.
+class Scenario {
+public:
+    struct Outcome {
+        bool passed = true;
+        int line = 0;  // of the failed step
+        std::string reason;
+    };
+
+    Scenario(GameSession& session, ScenarioLog& log,
+             const CommandTable& commands = CommandTable::standard());
+
+    // Checks every step's command and argument count before anything runs; "line N: REASON".
+    static bool check(const ScenarioScript& script, const CommandTable& commands,
+                      std::string& error);
+    // Plays the steps in order up to the first that fails.
+    Outcome play(const ScenarioScript& script);
+
+    // --- for commands
+    GameSession& session() { return session_; }
+    engine::Engine& engine() { return session_.engine(); }
+    ScenarioLog& log() { return log_; }
+    double frameStep() const { return session_.options().frameStep; }
+
+    // One frame; fails when the game has quit or the run's time is up.
+    void runFrame();
+    void runFrames(int count);
+    // The frames that cover `seconds` of real time (none for 0).
+    void runFor(double seconds);
+    int framesFor(double seconds) const;
+    // Runs frames until `holds` does, checking before the first; fails with `whyNot()` once
+    // `seconds` of real time have passed without it.
+    void runUntil(const std::function<bool()>& holds, double seconds,
+                  const std::function<std::string()>& whyNot);
+
+    engine::SceneObject& object(std::string_view path) const;
+    // The same lookup for waits, which may begin before the object exists: empty when it fails,
+    // with the reason in `whyNot`.
+    engine::SceneObject* objectIfThere(std::string_view path, std::string& whyNot) const;
+    ScenarioFingers& fingers() { return fingers_; }
+
+private:
+    void playStep(const ScenarioStep& step);
+    static std::string describe(const ScenarioStep& step);
+
+    GameSession& session_;
+    ScenarioLog& log_;
+    const CommandTable& commands_;
+    ScenarioFingers fingers_;
+};
+
+}  // namespace gravelight
