@@ -9,7 +9,8 @@ namespace engine {
 // new value when a binding has no argument of its own.
 //
 // When the change bindings run:
-//   - slide(v), a user's finger: always, even when the value stays the same;
+//   - slide(v), a user's finger: always, even when the value stays the same (a scripted slide
+//     to the current value still stores it);
 //   - setValue(v), code: only when the value changes (after clamping and rounding);
 //   - setValueWithoutNotify(v): never;
 //   - the value a scene file sets: never (it is the starting value, not a change).
@@ -23,7 +24,8 @@ public:
     float value() const { return value_; }
     void setValue(float value);
     void setValueWithoutNotify(float value);
-    void slide(float value);
+    // What a finger does; refused (false) unless the slider is operable.
+    bool slide(float value);
     // The value as a fraction of the range, 0 at minValue.
     float normalizedValue() const;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -10,8 +9,6 @@
 #include "platform/ui/ScreenRect.h"
 
 namespace engine {
-
-class PointerHandler;
 
 // Delivers the pointer to the UI. Pointer events are handled the moment they arrive (between
 // frames, from the window frontend or the scenario runner), so a tap's effect is visible at once.
@@ -59,9 +56,5 @@ private:
     glm::vec2 screenSize_ = kDefaultScreenSize;
     std::map<int, Press> presses_;
 };
-
-// Every pointer handler on `object` that is enabled and alive (inactive ones included, for the
-// release of a press that has to arrive).
-std::vector<PointerHandler*> pointerHandlersOn(const SceneObject& object, bool activeOnly);
 
 }  // namespace engine

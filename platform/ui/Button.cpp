@@ -1,0 +1,32 @@
+#include "platform/ui/Button.h"
+
+namespace engine {
+
+void Button::reflect(Reflector<Button>& r) {
+    r.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+}
+REGISTER_BEHAVIOUR(Button);
+
+void Button::addListener(std::function<void()> listener) {
+    listeners_.push_back(std::move(listener));
+}
+
+void Button::removeAllListeners() {
+    onClick.clear();
+    listeners_.clear();
+}
+
+void Button::click() {
+    // The handlers of this click are the ones present when it began: a handler that replaces
+    // the button's handlers changes the next click, not this one.
+    const std::vector<std::function<void()>> listeners = listeners_;
+    onClick.invoke();
+    for (const auto& listener : listeners)
+        listener();
+}
+
+void Button::onPointerClick(const PointerEvent&) {
+    if (isOperable()) click();
+}
+
+}  // namespace engine

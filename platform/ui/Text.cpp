@@ -1,0 +1,11 @@
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+void Text::reflect(Reflector<Text>& r) {
+    reflectGraphic(r);
+    r.field("text", &Text::text).field("fontSize", &Text::fontSize);
+}
+REGISTER_BEHAVIOUR(Text);
+
+}  // namespace engine

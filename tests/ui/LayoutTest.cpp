@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "UiScene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine::testing {
+namespace {
+
+void expectRect(const ScreenRect& rect, glm::vec2 min, glm::vec2 max) {
+    EXPECT_FLOAT_EQ(rect.min.x, min.x);
+    EXPECT_FLOAT_EQ(rect.min.y, min.y);
+    EXPECT_FLOAT_EQ(rect.max.x, max.x);
+    EXPECT_FLOAT_EQ(rect.max.y, max.y);
+}
+
+TEST(LayoutTest, RectanglesFollowAnchorsPivotSizeAndPosition) {
+    Engine engine;
+    UiSystem::current().setScreenSize({1000, 500});
+    SceneObject& canvas = engine.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    struct Case {
+        const char* what;
+        glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        glm::vec2 min, max;
+    };
+    const Case cases[] = {
+        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 50}, {0, 0}, {450, 225}, {550, 275}},
+        {"moved from the centre",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {100, 50},
+         {10, -20},
+         {460, 205},
+         {560, 255}},
+        {"bottom-left corner, pivot at its own corner",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {80, 40},
+         {5, 5},
+         {5, 5},
+         {85, 45}},
+        {"top-right corner, pivot at its own corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {80, 40},
+         {0, 0},
+         {920, 460},
+         {1000, 500}},
+        {"stretched over the screen less a margin",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-20, -20},
+         {0, 0},
+         {10, 10},
+         {990, 490}},
+        {"stretched along the bottom",
+         {0, 0},
+         {1, 0},
+         {.5f, 0},
+         {0, 60},
+         {0, 0},
+         {0, 0},
+         {1000, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& element = engine.createObject("Element", &canvas);
+        auto& rect = element.addComponent<RectTransform>();
+        rect.anchorMin = c.anchorMin;
+        rect.anchorMax = c.anchorMax;
+        rect.pivot = c.pivot;
+        rect.sizeDelta = c.sizeDelta;
+        rect.anchoredPosition = c.anchoredPosition;
+        expectRect(rect.screenRect(), c.min, c.max);
+        engine.destroy(element);
+    }
+}
+
+TEST(LayoutTest, AChildIsPlacedInItsParentsRectangleAndCanBeMovedToAScreenPoint) {
+    Engine engine;
+    attachScene(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"},
+        {"type": "RectTransform", "sizeDelta": [5, 5]}], "children": [
+        {"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+           "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 200],
+           "anchoredPosition": [100, 100]}], "children": [
+          {"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+             "anchorMax": [0.5, 1], "sizeDelta": [0, 0]}]},
+          {"name": "Marker", "components": [{"type": "RectTransform", "sizeDelta": [20, 20],
+             "pivot": [0.5, 0]}]}]}]}]})");
+    expectRect(engine.find("/Canvas")->getComponent<RectTransform>()->screenRect(), {0, 0},
+               {1280, 720});
+    expectRect(engine.find("/Canvas/Panel/Fill")->getComponent<RectTransform>()->screenRect(),
+               {100, 100}, {300, 300});
+
+    auto* marker = engine.find("/Canvas/Panel/Marker")->getComponent<RectTransform>();
+    EXPECT_EQ(marker->screenPosition(), glm::vec2(300, 200));
+    marker->setScreenPosition({50, 600});
+    EXPECT_EQ(marker->screenPosition(), glm::vec2(50, 600));
+    expectRect(marker->screenRect(), {40, 600}, {60, 620});
+}
+
+TEST(CanvasTest, TheFirstCanvasIsTheLoadedScenesFirstActiveOne) {
+    Engine engine;
+    EXPECT_EQ(Canvas::first(), nullptr);
+    SceneObject& kept = engine.createObject("Promotion");
+    kept.addComponent<Canvas>();
+    engine.keepAcrossLoads(kept);
+    EXPECT_EQ(Canvas::first(), nullptr) << "an object kept across loads is in no scene";
+
+    attachScene(engine, R"({"objects": [
+      {"name": "Pause", "active": false, "components": [{"type": "Canvas"}]},
+      {"name": "World", "children": [{"name": "Hud", "components": [{"type": "Canvas"}]}]},
+      {"name": "Other", "components": [{"type": "Canvas"}]}]})");
+    ASSERT_NE(Canvas::first(), nullptr);
+    EXPECT_EQ(Canvas::first()->object().path(), "/World/Hud");
+}
+
+}  // namespace
+}  // namespace engine::testing
