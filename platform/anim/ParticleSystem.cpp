@@ -3,6 +3,12 @@
 #include "platform/core/Time.h"
 
 namespace engine {
+namespace {
+
+// Frame times add up in floating point; a burst within this of its end has ended.
+constexpr double kTimeSlack = 1e-6;
+
+}  // namespace
 
 void ParticleSystem::play() {
     playing_ = true;
@@ -16,7 +22,7 @@ void ParticleSystem::stop() {
 
 bool ParticleSystem::isPlaying() const {
     if (!playing_) return false;
-    return loop_ || Time::time() - startedAt_ < duration_;
+    return loop_ || Time::time() - startedAt_ + kTimeSlack < duration_;
 }
 
 void ParticleSystem::onEnable() {

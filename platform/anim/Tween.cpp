@@ -147,7 +147,18 @@ void Tween::apply(std::size_t index, float progress) {
     const Run& run = runs_[index];
     const TweenSettings& tween = tweens_[index];
     const float eased = applyEase(tween.ease, progress);
-    setValue(tween, run.from + (run.to - run.from) * eased);
+    glm::vec3 value = run.from + (run.to - run.from) * eased;
+    // A move or scale by an offset leaves the axes it does not change to other tweens, so a
+    // door can swing out on one tween while another lifts it. Rotations and fades always set
+    // their whole value: of two playing at once on one object, the later in the list wins.
+    if (tween.mode == TweenMode::By &&
+        (tween.kind == TweenKind::Move || tween.kind == TweenKind::Scale)) {
+        const glm::vec3 current = currentValue(tween);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (tween.value[axis] == 0.f) value[axis] = current[axis];
+        }
+    }
+    setValue(tween, value);
 }
 
 // A UI element moves by its anchored position; everything else by its local transform.

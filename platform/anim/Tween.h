@@ -71,7 +71,8 @@ struct TweenSettings {
 // bucket rising, the rate button pulsing), played all together or those of one id. A tween
 // takes its start value when its delay has passed and is advanced in every frame after the
 // one it was played in; a tween played again starts over from where the object is then. Tweens
-// hold still while the object is inactive.
+// hold still while the object is inactive. A move or scale by an offset changes only the axes
+// its offset names, so tweens on different axes play together.
 class Tween : public Behaviour {
 public:
     void play();

@@ -6,6 +6,13 @@
 #include "platform/core/Engine.h"
 
 namespace engine {
+namespace {
+
+// Frame times add up in floating point; a sound within this of its end has ended, as the
+// engine's own waits count it.
+constexpr double kTimeSlack = 1e-6;
+
+}  // namespace
 
 void AudioSource::setClip(const AudioClip* clip) {
     if (clip == clip_) return;
@@ -35,7 +42,7 @@ bool AudioSource::isPlaying() const {
 void AudioSource::playOneShot(const AudioClip* clip, float volumeScale) {
     if (!clip) return;
     std::erase_if(oneShots_, [this](const OneShot& shot) {
-        return now() - shot.startedAt >= shot.clip->length;
+        return now() - shot.startedAt + kTimeSlack >= shot.clip->length;
     });
     oneShots_.push_back({clip, std::max(volumeScale, 0.f), now()});
 }
@@ -50,7 +57,7 @@ float AudioSource::time() const {
 std::vector<AudioSource::OneShot> AudioSource::activeOneShots() const {
     std::vector<OneShot> sounding;
     for (const OneShot& shot : oneShots_) {
-        if (now() - shot.startedAt < shot.clip->length) sounding.push_back(shot);
+        if (now() - shot.startedAt + kTimeSlack < shot.clip->length) sounding.push_back(shot);
     }
     return sounding;
 }
@@ -77,7 +84,7 @@ double AudioSource::now() const {
 bool AudioSource::clipSounding() const {
     if (!playing_ || !clip_) return false;
     if (loop_) return clip_->length > 0.f;
-    return now() - startedAt_ < clip_->length;
+    return now() - startedAt_ + kTimeSlack < clip_->length;
 }
 
 void AudioSource::reflect(Reflector<AudioSource>& r) {

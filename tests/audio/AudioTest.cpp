@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "tests/prefs/TempDir.h"
+
+namespace engine::testing {
+namespace {
+
+void putLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// A PCM WAV file of silence: `frames` samples per channel.
+std::string wavBytes(int frequency, int channels, int bits, int frames) {
+    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels * bits / 8);
+    const std::uint32_t dataSize = blockAlign * static_cast<std::uint32_t>(frames);
+    std::string bytes = "RIFF";
+    putLittleEndian(bytes, 36 + dataSize, 4);
+    bytes += "WAVEfmt ";
+    putLittleEndian(bytes, 16, 4);
+    putLittleEndian(bytes, 1, 2);  // PCM
+    putLittleEndian(bytes, static_cast<std::uint32_t>(channels), 2);
+    putLittleEndian(bytes, static_cast<std::uint32_t>(frequency), 4);
+    putLittleEndian(bytes, static_cast<std::uint32_t>(frequency) * blockAlign, 4);
+    putLittleEndian(bytes, blockAlign, 2);
+    putLittleEndian(bytes, static_cast<std::uint32_t>(bits), 2);
+    bytes += "data";
+    putLittleEndian(bytes, dataSize, 4);
+    bytes += std::string(dataSize, bits == 8 ? '\x80' : '\0');
+    return bytes;
+}
+
+TEST(AudioClipTest, LengthComesFromTheFormatAndTheSampleCount) {
+    struct Case {
+        int frequency, channels, bits, frames;
+        float length;
+    };
+    const Case cases[] = {
+        {22050, 1, 16, 11025, 0.5f},
+        {44100, 2, 16, 44100, 1.f},
+        {8000, 2, 8, 2000, 0.25f},
+        {48000, 1, 16, 0, 0.f},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frequency) + " Hz, " + std::to_string(c.channels) + " ch");
+        writeBytes(dir / "clip.wav", wavBytes(c.frequency, c.channels, c.bits, c.frames));
+        std::string error;
+        auto clip = AudioClip::loadWav(dir / "clip.wav", error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_NEAR(clip->length, c.length, 1e-6);
+        EXPECT_EQ(clip->frequency, c.frequency);
+        EXPECT_EQ(clip->channels, c.channels);
+    }
+}
+
+TEST(AudioClipTest, AMissingOrBrokenFileIsRefusedWithItsPath) {
+    TempDir dir;
+    writeBytes(dir / "broken.wav", "RIFF....WAVEnot a format chunk");
+    for (const char* name : {"broken.wav", "missing.wav"}) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::loadWav(dir / name, error));
+        EXPECT_NE(error.find((dir / name).string()), std::string::npos) << error;
+    }
+}
+
+TEST(AudioClipTest, ScenesFindClipsByNameInTheSoundsFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sounds");
+    writeBytes(dir / "sounds" / "CreakingDoor.wav", wavBytes(22050, 1, 16, 22050 * 2));
+    Engine engine(EngineConfig{.contentDir = dir.path()});
+    std::string error;
+    const AudioClip* clip = Assets::global().find<AudioClip>("CreakingDoor", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->name, "CreakingDoor");
+    EXPECT_NEAR(clip->length, 2.f, 1e-6);
+    EXPECT_FALSE(Assets::global().find<AudioClip>("NoSuchSound", &error));
+}
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    AudioSourceTest() {
+        halfSecond.name = "half";
+        halfSecond.length = 0.5f;
+        other.name = "other";
+        other.length = 2.f;
+        object = &engine.createObject("Speaker");
+        source = &object->addComponent<AudioSource>();
+        source->setClip(&halfSecond);
+        engine.tick(0.0);
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i)
+            engine.tick(0.1);
+    }
+
+    AudioClip halfSecond;
+    AudioClip other;
+    Engine engine;
+    SceneObject* object = nullptr;
+    AudioSource* source = nullptr;
+};
+
+TEST_F(AudioSourceTest, PlaysForTheClipsLengthInRealTimeEvenWhileTheGameIsPaused) {
+    for (float timeScale : {1.f, 0.f, 0.25f}) {
+        SCOPED_TRACE("time scale " + std::to_string(timeScale));
+        Time::setTimeScale(timeScale);
+        source->play();
+        EXPECT_TRUE(source->isPlaying());
+        run(0.4);
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_NEAR(source->time(), 0.4f, 1e-4);
+        run(0.1);
+        EXPECT_FALSE(source->isPlaying());
+    }
+}
+
+TEST_F(AudioSourceTest, PlayStartsOverAndALoopPlaysUntilStopped) {
+    source->play();
+    run(0.3);
+    source->play();
+    EXPECT_FLOAT_EQ(source->time(), 0.f);
+    run(0.4);
+    EXPECT_TRUE(source->isPlaying()) << "a restarted clip plays its whole length again";
+
+    source->setLoop(true);
+    source->play();
+    run(1.7);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.2f, 1e-4);
+    source->stop();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, ChangingTheClipCutsOffWhatPlays) {
+    source->play();
+    source->setClip(nullptr);
+    EXPECT_FALSE(source->isPlaying());
+    source->setClip(&other);
+    source->play();
+    run(1.0);
+    EXPECT_TRUE(source->isPlaying()) << "the new clip's two seconds count";
+
+    source->setClip(&other);
+    EXPECT_TRUE(source->isPlaying()) << "setting the same clip again changes nothing";
+}
+
+TEST_F(AudioSourceTest, WithoutAClipNothingPlays) {
+    source->setClip(nullptr);
+    source->play();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, VolumeStaysWithinZeroAndOne) {
+    const std::pair<float, float> cases[] = {
+        {-0.5f, 0.f}, {0.f, 0.f}, {0.35f, 0.35f}, {1.f, 1.f}, {7.f, 1.f}};
+    for (auto [set, kept] : cases) {
+        source->setVolume(set);
+        EXPECT_FLOAT_EQ(source->volume(), kept) << set;
+    }
+}
+
+TEST_F(AudioSourceTest, AOneShotSoundsBesideTheClipWithoutReplacingIt) {
+    source->playOneShot(&other, 0.5f);
+    EXPECT_EQ(source->clip(), &halfSecond);
+    EXPECT_TRUE(source->isPlaying());
+    run(1.9);
+    ASSERT_EQ(source->activeOneShots().size(), 1u);
+    EXPECT_FLOAT_EQ(source->activeOneShots()[0].volumeScale, 0.5f);
+    run(0.1);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, DeactivatingStopsItAndPlayOnAwakeStartsItOnEachEnable) {
+    source->setLoop(true);
+    source->play();
+    object->setActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    const int plays = source->playCount();
+    object->setActive(true);
+    EXPECT_TRUE(source->isPlaying()) << "playOnAwake is on by default";
+    EXPECT_EQ(source->playCount(), plays + 1);
+}
+
+TEST(AudioListenerTest, TheCurrentListenerIsTheFirstEnabledOne) {
+    Engine engine;
+    EXPECT_EQ(AudioListener::current(), nullptr);
+    SceneObject& first = engine.createObject("First");
+    auto& firstListener = first.addComponent<AudioListener>();
+    auto& secondListener = engine.createObject("Second").addComponent<AudioListener>();
+    EXPECT_EQ(AudioListener::current(), &firstListener);
+    first.setActive(false);
+    EXPECT_EQ(AudioListener::current(), &secondListener);
+}
+
+}  // namespace
+}  // namespace engine::testing
