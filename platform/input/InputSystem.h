@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -75,10 +76,11 @@ public:
 private:
     struct Finger {
         glm::vec2 position{0.f};
-        glm::vec2 positionLastFrame{0.f};
-        bool began = false;  // since the last frame
+        glm::vec2 lastFrame{0.f};  // its position in the touch list of the last frame
+        bool began = false;        // since the last frame
         bool moved = false;
         bool ended = false;
+        bool gone = false;  // shown as Ended already; leaves the list at the next frame
     };
     struct KeyAxis {
         Key negative;
@@ -107,7 +109,7 @@ private:
     std::map<int, Finger> fingers_;
     std::vector<int> fingerOrder_;
     std::vector<Touch> touches_;
-    std::vector<VirtualJoystick*> joysticks_;
+    std::vector<Ref<VirtualJoystick>> joysticks_;
     CursorLockMode cursorLockMode_ = CursorLockMode::None;
     bool cursorVisible_ = true;
 };

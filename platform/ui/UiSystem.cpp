@@ -1,9 +1,11 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandler.h"
@@ -71,6 +73,14 @@ std::vector<Canvas*> canvasesTopFirst() {
 
 UiSystem& UiSystem::current() {
     return Engine::current().ensureSystem<UiSystem>();
+}
+
+glm::vec2 UiSystem::screenSize() const {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void UiSystem::setScreenSize(glm::vec2 size) {
+    Screen::setSize(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
 }
 
 SceneObject* UiSystem::raycast(glm::vec2 point) const {

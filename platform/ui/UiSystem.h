@@ -21,15 +21,14 @@ namespace engine {
 // joystick) of its own. Elements outside any canvas are not hit.
 class UiSystem : public System {
 public:
-    static constexpr glm::vec2 kDefaultScreenSize{1280.f, 720.f};
-
     // The UI of the current engine, added on first use.
     static UiSystem& current();
 
-    // The screen the canvases cover, in pixels; the frontend or the runner sets it.
-    glm::vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(glm::vec2 size) { screenSize_ = size; }
-    ScreenRect screenRect() const { return {{0.f, 0.f}, screenSize_}; }
+    // The screen the canvases cover, in pixels: the one Screen describes, so the UI and the
+    // camera always agree on it. setScreenSize is Screen::setSize in the UI's units.
+    glm::vec2 screenSize() const;
+    void setScreenSize(glm::vec2 size);
+    ScreenRect screenRect() const { return {{0.f, 0.f}, screenSize()}; }
 
     void pointerDown(int pointerId, glm::vec2 position);
     void pointerMove(int pointerId, glm::vec2 position);
@@ -53,7 +52,6 @@ private:
 
     PointerEvent eventFor(int pointerId, const Press& press, glm::vec2 position) const;
 
-    glm::vec2 screenSize_ = kDefaultScreenSize;
     std::map<int, Press> presses_;
 };
 

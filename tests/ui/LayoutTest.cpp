@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiScene.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
@@ -17,7 +18,7 @@ void expectRect(const ScreenRect& rect, glm::vec2 min, glm::vec2 max) {
 
 TEST(LayoutTest, RectanglesFollowAnchorsPivotSizeAndPosition) {
     Engine engine;
-    UiSystem::current().setScreenSize({1000, 500});
+    Screen::setSize(1000, 500);
     SceneObject& canvas = engine.createObject("Canvas");
     canvas.addComponent<Canvas>();
     struct Case {
@@ -80,6 +81,7 @@ TEST(LayoutTest, RectanglesFollowAnchorsPivotSizeAndPosition) {
         expectRect(rect.screenRect(), c.min, c.max);
         engine.destroy(element);
     }
+    Screen::reset();
 }
 
 TEST(LayoutTest, AChildIsPlacedInItsParentsRectangleAndCanBeMovedToAScreenPoint) {
