@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Makes the game's placeholder sprites and sounds: plain shapes and synthesised tones.
+
+Run from the repository root; it rewrites content/sprites/*.png and content/sounds/*.wav.
+"""
+import math
+import struct
+import wave
+import zlib
+from pathlib import Path
+
+SPRITES = Path("content/sprites")
+SOUNDS = Path("content/sounds")
+
+
+def write_png(path, width, height, pixel):
+    rows = b""
+    for y in range(height):
+        row = b"\x00"
+        for x in range(width):
+            row += bytes(pixel(x, y))
+        rows += row
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                     chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def star(colour, outline_only=False):
+    def inside(x, y, size=32):
+        cx, cy = x - size / 2 + 0.5, y - size / 2 + 0.5
+        angle = math.atan2(cy, cx)
+        radius = math.hypot(cx, cy)
+        spoke = (math.cos(5 * (angle + math.pi / 2)) + 1) / 2
+        edge = size * (0.22 + 0.26 * spoke)
+        if outline_only:
+            return edge - 2.5 < radius < edge
+        return radius < edge
+
+    return lambda x, y: colour if inside(x, y) else (0, 0, 0, 0)
+
+
+def rounded(colour, size, corner):
+    w, h = size
+
+    def pixel(x, y):
+        dx = max(corner - x, 0, x - (w - 1 - corner))
+        dy = max(corner - y, 0, y - (h - 1 - corner))
+        return colour if dx * dx + dy * dy <= corner * corner else (0, 0, 0, 0)
+
+    return pixel
+
+
+def lock(x, y):
+    body = 8 <= x < 24 and 14 <= y < 28
+    shackle = 10 <= x < 22 and 4 <= y < 16 and not (13 <= x < 19 and 7 <= y < 16)
+    return (220, 220, 220, 255) if body or shackle else (0, 0, 0, 0)
+
+
+def make_sprites():
+    SPRITES.mkdir(parents=True, exist_ok=True)
+    write_png(SPRITES / "star_filled.png", 32, 32, star((250, 200, 40, 255)))
+    write_png(SPRITES / "star_empty.png", 32, 32, star((160, 160, 160, 255), outline_only=True))
+    write_png(SPRITES / "star_white.png", 32, 32, star((255, 255, 255, 255)))
+    write_png(SPRITES / "panel.png", 64, 64, rounded((20, 22, 28, 230), (64, 64), 10))
+    write_png(SPRITES / "button.png", 64, 24, rounded((110, 20, 20, 255), (64, 24), 6))
+    write_png(SPRITES / "lock.png", 32, 32, lock)
+    write_png(SPRITES / "white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
+    write_png(SPRITES / "black.png", 4, 4, lambda x, y: (0, 0, 0, 255))
+
+
+def write_tone(path, seconds, notes, volume=0.4, rate=22050):
+    frames = bytearray()
+    count = int(seconds * rate)
+    for i in range(count):
+        t = i / rate
+        note = notes[min(int(t / seconds * len(notes)), len(notes) - 1)]
+        envelope = min(1.0, t * 40) * min(1.0, (seconds - t) * 20)
+        sample = volume * envelope * math.sin(2 * math.pi * note * t)
+        frames += struct.pack("<h", int(sample * 32767))
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(bytes(frames))
+
+
+def make_sounds():
+    SOUNDS.mkdir(parents=True, exist_ok=True)
+    write_tone(SOUNDS / "play_button.wav", 0.35, [440, 660])
+    write_tone(SOUNDS / "button.wav", 0.12, [520])
+    write_tone(SOUNDS / "message.wav", 0.25, [880, 740])
+    write_tone(SOUNDS / "start.wav", 0.6, [330, 392, 494])
+    write_tone(SOUNDS / "death.wav", 1.5, [220, 196, 165, 110], volume=0.5)
+    write_tone(SOUNDS / "complete.wav", 1.2, [392, 494, 587, 784])
+    write_tone(SOUNDS / "family_death.wav", 2.0, [196, 185, 175, 147, 110], volume=0.5)
+    write_tone(SOUNDS / "menu_music.wav", 4.0, [110, 98, 110, 82, 110, 98, 87, 82], volume=0.2)
+    write_tone(SOUNDS / "game_music.wav", 4.0, [73, 69, 73, 65], volume=0.2)
+
+
+if __name__ == "__main__":
+    make_sprites()
+    make_sounds()

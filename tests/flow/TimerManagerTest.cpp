@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "flow/LevelManager.h"
+#include "flow/TimerManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+struct Shown {
+    float seconds;
+    const char* text;
+};
+
+class TimerDisplayTest : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(TimerDisplayTest, CountsAFractionOfASecondAsAWholeOne) {
+    EXPECT_EQ(TimerManager::formatTime(GetParam().seconds), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimerDisplayTest,
+                         ::testing::Values(Shown{75.3f, "01:16"}, Shown{9.99f, "00:10"},
+                                           Shown{0.2f, "00:01"}, Shown{-0.01f, "00:00"},
+                                           Shown{59.f, "01:00"}, Shown{600.f, "10:01"}));
+
+// A countdown on a level manager's object, as the timed chapters have it.
+class CountdownTest : public ::testing::Test {
+protected:
+    CountdownTest() {
+        engine::SceneObject& holder = engine.createObject("Level");
+        fader = &engine.createObject("Fader");
+        fader->setActive(false);
+        familyPanel = &engine.createObject("FamilyPanel");
+        familyPanel->setActive(false);
+        engine::SceneObject& label = engine.createObject("Label");
+        text = &label.addComponent<engine::Text>();
+        manager = &holder.addComponent<LevelManager>();
+        manager->fader = fader;
+        manager->familyDiePanel = familyPanel;
+        timer = &holder.addComponent<TimerManager>();
+        timer->timerText = text;
+        timer->uIController = manager;
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5); ++i)
+            engine.tick(0.1);
+    }
+
+    engine::Engine engine;
+    engine::SceneObject* fader;
+    engine::SceneObject* familyPanel;
+    engine::Text* text;
+    LevelManager* manager;
+    TimerManager* timer;
+};
+
+TEST_F(CountdownTest, TurnsRedOnceUnderTenSecondsAndStaysRedAfterAddedTime) {
+    timer->timeRemaining = 10.5f;
+    run(0.3);
+    EXPECT_EQ(text->text, "00:11");
+    EXPECT_EQ(text->color, engine::Color::white());
+    run(0.3);
+    EXPECT_EQ(text->color, engine::Color::red());
+    timer->AddTime(30.f);
+    run(0.1);
+    EXPECT_EQ(text->text, "00:40");
+    EXPECT_EQ(text->color, engine::Color::red());
+}
+
+TEST_F(CountdownTest, ExpiryStartsTheFamilyDeathOnceAndFreezesTheGame) {
+    timer->timeRemaining = 0.25f;
+    run(0.4);  // three frames take it below zero, the fourth ends it
+    EXPECT_FALSE(timer->timerIsRunning);
+    EXPECT_EQ(timer->timeRemaining, 0.f);
+    EXPECT_TRUE(fader->activeSelf());
+    run(3.0);
+    EXPECT_TRUE(familyPanel->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
+}
+
+TEST_F(CountdownTest, AStartAtZeroEndsInTheFirstFrameWithoutWritingTheText) {
+    timer->timeRemaining = 0.f;
+    text->text = "as authored";
+    run(0.1);
+    EXPECT_FALSE(timer->timerIsRunning);
+    EXPECT_TRUE(fader->activeSelf());
+    EXPECT_EQ(text->text, "as authored");
+    EXPECT_EQ(text->color, engine::Color::red());
+}
+
+TEST_F(CountdownTest, CompletionStopsTheCountdownAtOnce) {
+    timer->timeRemaining = 5.f;
+    run(0.1);
+    const std::string shown = text->text;
+    manager->LevelComplete();
+    EXPECT_FALSE(timer->timerIsRunning);
+    run(10.0);
+    EXPECT_EQ(text->text, shown);
+    EXPECT_FALSE(familyPanel->activeSelf());
+}
+
+TEST_F(CountdownTest, StandsStillWhilePaused) {
+    timer->timeRemaining = 20.f;
+    run(0.1);
+    engine::Time::setTimeScale(0.f);
+    run(5.0);
+    EXPECT_NEAR(timer->timeRemaining, 19.9f, 1e-4f);
+}
+
+}  // namespace
