@@ -1,6 +1,6 @@
 #include "flow/GameManager.h"
 
-#include "flow/PauseMenu.h"
+#include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Show.h"
 #include "flow/SoundManager.h"
@@ -58,12 +58,11 @@ void GameManager::Resume() {
 }
 
 void GameManager::Replay() {
-    buttonSound();
-    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
+    // Only the two game scenes replay; from any other scene the button does nothing more.
     const std::string& scene = engine::activeSceneName();
-    if (scene == progress::kFirstChapterScene || scene == progress::kChaptersScene) {
-        engine::loadScene(scene);
-    }
+    const bool gameScene =
+        scene == progress::kFirstChapterScene || scene == progress::kChaptersScene;
+    replay(gameScene ? std::string_view(scene) : std::string_view());
 }
 
 void GameManager::Home() {

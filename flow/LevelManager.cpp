@@ -1,5 +1,6 @@
 #include "flow/LevelManager.h"
 
+#include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Rating1.h"
 #include "flow/Show.h"
@@ -99,9 +100,7 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::Replay() {
-    buttonSound();
-    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
-    engine::loadScene(progress::kChaptersScene);
+    replay(progress::kChaptersScene);
 }
 
 void LevelManager::Home() {

@@ -1,6 +1,6 @@
 #include "flow/MissionManager.h"
 
-#include "flow/PauseMenu.h"
+#include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Show.h"
 #include "flow/SoundManager.h"
@@ -35,9 +35,7 @@ void MissionManager::Resume() {
 }
 
 void MissionManager::Replay() {
-    buttonSound();
-    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
-    engine::loadScene(progress::kChaptersScene);
+    replay(progress::kChaptersScene);
 }
 
 void MissionManager::Home() {

@@ -1,4 +1,4 @@
-#include "flow/PauseMenu.h"
+#include "flow/PanelActions.h"
 
 #include "flow/Progress.h"
 #include "flow/Show.h"
@@ -28,4 +28,10 @@ void goHome() {
     // The time scale is left alone: the menu sets it back to 1 when it starts.
     buttonSound();
     engine::loadScene(progress::kMenuScene);
+}
+
+void replay(std::string_view scene) {
+    buttonSound();
+    withAds([](AdsManagerR& ads) { ads.HideBanner(); });
+    if (!scene.empty()) engine::loadScene(scene);
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/SceneObject.h"
+
+// The steps of the pause and outcome panels that the game, mission and level managers share.
+void pause(const engine::Ref<engine::SceneObject>& pausePanel);
+void resume(const engine::Ref<engine::SceneObject>& pausePanel);
+void goHome();
+// Replay: the button sound, the banner hidden, and `scene` loaded again (none when empty).
+void replay(std::string_view scene);
