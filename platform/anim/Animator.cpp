@@ -45,7 +45,7 @@ int Animator::triggerCount(std::string_view name) const {
 }
 
 void Animator::reflect(Reflector<Animator>& r) {
-    r.field("controller", &Animator::controller);
+    r.field("controller", &Animator::controller_);
 }
 
 REGISTER_BEHAVIOUR(Animator);

@@ -38,7 +38,7 @@ private:
     };
 
     // The animation the frontend plays; a name of scene content.
-    std::string controller;
+    std::string controller_;
 
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, Trigger, std::less<>> triggers_;
