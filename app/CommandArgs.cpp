@@ -32,8 +32,8 @@ int CommandArgs::count(std::size_t index) const {
 
 double CommandArgs::within(std::size_t index, double fallback) const {
     if (!has(index)) return fallback;
-    if (text(index) != "within" || !has(index + 1))
-        fail("expected \"within SECONDS\", got \"" + text(index) + "\"");
+    if (text(index) != "within") fail("expected \"within SECONDS\", got \"" + text(index) + "\"");
+    if (!has(index + 1)) fail("within needs SECONDS");
     const double seconds = number(index + 1);
     if (seconds < 0.0) fail("a negative time: " + text(index + 1));
     return seconds;

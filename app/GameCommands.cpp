@@ -22,8 +22,8 @@ void callOperation(Scenario& scenario, const CommandArgs& args) {
         fail(args.text(0) + " takes no argument");
     const std::optional<engine::OpArg> value = engine::parseOpArg(operation->arg, argument);
     if (!value)
-        fail(args.text(0) + " takes a " + std::string(engine::argTypeName(operation->arg)) +
-             ", got " + argument);
+        fail("bad argument for " + args.text(0) + " (" +
+             std::string(engine::argTypeName(operation->arg)) + "): " + argument);
     operation->call(firstLiveBehaviour(scenario.engine(), *target.info), *value);
 }
 

@@ -49,7 +49,7 @@ bool GameSession::start(std::string& error) {
 
 void GameSession::frame() {
     engine_->tick(options_.frameStep);
-    if (hasQuit()) flushOnQuit();
+    flushIfQuit();
 }
 
 void GameSession::runToEnd() {
@@ -59,11 +59,11 @@ void GameSession::runToEnd() {
 
 void GameSession::quit() {
     engine_->quit();
-    flushOnQuit();
+    flushIfQuit();
 }
 
-void GameSession::flushOnQuit() {
-    if (flushedOnQuit_) return;
+void GameSession::flushIfQuit() {
+    if (!hasQuit() || flushedOnQuit_) return;
     flushedOnQuit_ = true;
     prefs_->flush();
 }

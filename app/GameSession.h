@@ -33,6 +33,8 @@ public:
     // What the `quit` step and the game's own quitting come to.
     void quit();
     bool hasQuit() const { return engine_->quitRequested(); }
+    // Flushes the store once the game has asked to quit; every frame and step ends with it.
+    void flushIfQuit();
     // Simulated seconds since the start: the frame steps run so far.
     double elapsedSeconds() const { return engine_->clock().realTime; }
     bool isOutOfTime() const;
@@ -44,7 +46,6 @@ public:
 
 private:
     void configureApplication();
-    void flushOnQuit();
 
     LaunchOptions options_;
     std::unique_ptr<engine::Prefs> prefs_;

@@ -48,6 +48,8 @@ void Scenario::playStep(const ScenarioStep& step) {
     const std::string usage = CommandTable::checkArity(*command, arguments.size());
     if (!usage.empty()) fail(usage);
     command->run(*this, CommandArgs(std::move(arguments)));
+    // An operation called straight from the step may have quit the game between two frames.
+    session_.flushIfQuit();
 }
 
 // The step as it would be written, quotes where a word needs them.

@@ -1,0 +1,273 @@
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ScenarioHarness.h"
+#include "app/Launch.h"
+#include "app/LaunchOptions.h"
+#include "platform/prefs/Prefs.h"
+
+namespace gravelight::testing {
+namespace {
+
+using engine::testing::readBytes;
+using engine::testing::writeBytes;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST(LaunchOptionsTest, DefaultsAreTheFirstSceneAtSixtyFramesASecond) {
+    std::string error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse({"--headless"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->scene, "Splash");
+    EXPECT_DOUBLE_EQ(options->frameStep, 1.0 / 60.0);
+    EXPECT_EQ(options->width, 1280);
+    EXPECT_EQ(options->height, 720);
+    EXPECT_EQ(options->platform, "desktop");
+    EXPECT_TRUE(options->script.empty());
+    EXPECT_TRUE(options->dataDir.empty());
+}
+
+TEST(LaunchOptionsTest, ReadsEveryOption) {
+    std::string error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(
+        {"--headless", "--data-dir",    "/tmp/d",  "--scene",    "MainMenu",
+         "--script",   "a.scn",         "--dt",    "0.02",       "--max-seconds",
+         "12",         "--log",         "run.log", "--platform", "iphone",
+         "--app-id",   "org.example.x", "--width", "640",        "--height",
+         "960",        "--content",     "/tmp/c"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->dataDir, "/tmp/d");
+    EXPECT_EQ(options->scene, "MainMenu");
+    EXPECT_EQ(options->script, "a.scn");
+    EXPECT_DOUBLE_EQ(options->frameStep, 0.02);
+    EXPECT_DOUBLE_EQ(options->maxSeconds, 12.0);
+    EXPECT_EQ(options->logFile, "run.log");
+    EXPECT_EQ(options->platform, "iphone");
+    EXPECT_EQ(options->appId, "org.example.x");
+    EXPECT_EQ(options->width, 640);
+    EXPECT_EQ(options->height, 960);
+    EXPECT_EQ(options->contentDir, "/tmp/c");
+}
+
+struct BadArguments {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+class BadArgumentsTest : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(BadArgumentsTest, AreRefusedWithAClearMessage) {
+    std::string error;
+    EXPECT_FALSE(LaunchOptions::parse(GetParam().args, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
+    BadArguments{"Unknown", {"--headless", "--fast"}, "unknown argument \"--fast\" (try --help)"},
+    BadArguments{"MissingValue", {"--script"}, "--script needs a value"},
+    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds above 0, got \"0\""},
+    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds above 0, got \"fast\""},
+    BadArguments{"NegativeLimit", {"--max-seconds", "-5"}, "--max-seconds takes a number of seconds above 0, got \"-5\""},
+    BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
+    BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
+    BadArguments{"UnknownPlatform", {"--platform", "ios"}, "--platform takes android, iphone or desktop, got \"ios\""},
+    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct CheckCase {
+    const char* name;
+    std::string script;
+    std::string error;
+};
+
+class ScriptCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ScriptCheckTest, FindsTheFaultBeforeTheGameStarts) {
+    std::string error;
+    const std::optional<ScenarioScript> script = ScenarioScript::parse(GetParam().script, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(Scenario::check(*script, CommandTable::standard(), error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ScriptCheckTest, ::testing::Values(
+    CheckCase{"UnknownCommand", "wait 1\nclik /A", "line 2: unknown command \"clik\""},
+    CheckCase{"UnknownMember", "key press E",
+              "line 1: unknown command \"key press\" (there are key down, key tap, key up)"},
+    CheckCase{"FamilyAlone", "app", "line 1: app needs one of: app background, app foreground"},
+    CheckCase{"TooFewWords", "drag /A 1 2", "line 1: usage: drag PATH DX DY SECONDS"},
+    CheckCase{"TooManyWords", "teleport /A 1 2 3 4 5", "line 1: usage: teleport PATH X Y Z [YAW]"},
+    CheckCase{"NoArguments", "quit now", "line 1: usage: quit"},
+    CheckCase{"WithinTakesTwoWords", "wait-for scene A within 1 2",
+              "line 1: usage: wait-for scene NAME [within SECONDS]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+class LaunchTest : public ScenarioTest {
+protected:
+    struct Result {
+        int status;
+        std::string out;
+        std::string err;
+    };
+
+    std::filesystem::path writeScript(const std::string& name, const std::string& text) {
+        const std::filesystem::path file = dataDir() / name;
+        writeBytes(file, text);
+        return file;
+    }
+
+    std::vector<std::string> boardArgs() const {
+        return {"--headless", "--content",  fixtures().string(), "--scene",
+                "Board",      "--data-dir", dataDir().string()};
+    }
+
+    Result launchWith(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        const int status = launch(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+    Result launchBoard(std::vector<std::string> more) {
+        std::vector<std::string> args = boardArgs();
+        args.insert(args.end(), more.begin(), more.end());
+        return launchWith(args);
+    }
+};
+
+TEST_F(LaunchTest, ExitStatusOfEachEnd) {
+    const auto passing =
+        writeScript("pass.scn", "click /Canvas/Start\nexpect log \"start pressed\"");
+    const auto failing = writeScript("fail.scn", "frames 2\n\nclick /Canvas/Locked\nframes 1");
+    const auto misspelt = writeScript("typo.scn", "frames 2\nclik /Canvas/Start");
+
+    Result result = launchBoard({"--script", passing.string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+
+    result = launchBoard({"--script", failing.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "scenario failed at line 3: not clickable: /Canvas/Locked\n");
+
+    result = launchBoard({"--script", misspelt.string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "gravelight: " + misspelt.string() + ": line 2: unknown command \"clik\"\n");
+
+    result = launchBoard({"--script", (dataDir() / "missing.scn").string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "gravelight: cannot read scenario " + (dataDir() / "missing.scn").string() + "\n");
+
+    result = launchBoard({"--scene", "Nowhere"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, StartsWith("gravelight: cannot load the scene \"Nowhere\""));
+
+    result = launchBoard({"--log", (dataDir() / "no-such-folder" / "run.log").string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, StartsWith("gravelight: cannot open log file"));
+
+    result = launchWith({"--headless", "--dt", "0"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: --dt takes a number of seconds above 0, got \"0\"\n");
+
+    result = launchWith({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.out, StartsWith("usage: gravelight --headless"));
+    EXPECT_THAT(result.out, HasSubstr("without --headless the game runs headless"));
+}
+
+TEST_F(LaunchTest, WithoutAScriptRunsUntilTheTimeIsUp) {
+    const auto logFile = dataDir() / "run.log";
+    const Result result =
+        launchBoard({"--max-seconds", "2", "--dt", "0.5", "--log", logFile.string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(readBytes(logFile), HasSubstr("[info] ran for 2 s\n"));
+}
+
+TEST_F(LaunchTest, AScriptThatOutlastsTheTimeFails) {
+    const auto script = writeScript("long.scn", "wait 1\nwait 5");
+    const Result result = launchBoard({"--script", script.string(), "--max-seconds", "3"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "scenario failed at line 2: out of time: --max-seconds 3 of simulated time have "
+              "passed\n");
+}
+
+TEST_F(LaunchTest, TheSameScriptGivesTheSameLogByteForByte) {
+    const auto script = writeScript(
+        "run.scn",
+        "# a bit of everything that logs\n"
+        "click /Canvas/Start\nslide /Canvas/Volume 0.3\ndrag /Canvas/Stick 40 -20 0.2\n"
+        "call Probe.Later 0.5\nwait-for log later\ncall Probe.SavePrefs\napp background\n"
+        "call Probe.LoadSecond\nwait-for scene Second\nquit\n");
+    std::string logs[2];
+    for (std::string& log : logs) {
+        engine::testing::TempDir data;
+        const auto logFile = data / "run.log";
+        const Result result = launchWith({"--headless", "--content", fixtures().string(), "--scene",
+                                          "Board", "--data-dir", data.path().string(), "--script",
+                                          script.string(), "--log", logFile.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        log = readBytes(logFile);
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_THAT(logs[0], HasSubstr("[info] scenario line 2: click /Canvas/Start\n"
+                                   "[info] start pressed\n"));
+    EXPECT_THAT(logs[0], HasSubstr("[info] volume 0.3\n"));
+    EXPECT_THAT(logs[0], HasSubstr("[info] scenario passed after "));
+}
+
+TEST_F(LaunchTest, TheCommandLineSettingsReachTheGame) {
+    const auto script = writeScript("settings.scn",
+                                    "expect field /Logic Probe.appId org.example.test\n"
+                                    "expect field /Logic Probe.platform Android\n"
+                                    "expect field /Logic Probe.screen \"800 600\"\n"
+                                    // Start sits 200 px above the centre: (400, 500) now.
+                                    "click /Canvas/Start\nexpect log \"start pressed\"\n");
+    const Result result =
+        launchBoard({"--script", script.string(), "--platform", "android", "--app-id",
+                     "org.example.test", "--width", "800", "--height", "600"});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// What a second process would find in the store's file while the game still runs.
+int savedLevel(const std::filesystem::path& dataDir) {
+    engine::Prefs reader(dataDir / engine::Prefs::kFileName);
+    return reader.getInt("Level", -1);
+}
+
+TEST_F(LaunchTest, TheStoreIsFlushedWhenTheAppGoesToTheBackgroundOrQuits) {
+    struct Case {
+        const char* name;
+        std::string step;
+    };
+    for (const Case& c : {Case{"background", "app background"}, Case{"quit step", "quit"},
+                          Case{"the game's quit", "call Probe.Quit"}}) {
+        SCOPED_TRACE(c.name);
+        engine::testing::TempDir data;
+        LaunchOptions options = boardOptions();
+        options.dataDir = data.path();
+        ScenarioLog log;
+        GameSession session(options);
+        std::string error;
+        ASSERT_TRUE(session.start(error)) << error;
+        Scenario scenario(session, log);
+        std::optional<ScenarioScript> script = ScenarioScript::parse("call Probe.SavePrefs", error);
+        ASSERT_TRUE(scenario.play(*script).passed);
+        EXPECT_EQ(savedLevel(data.path()), -1) << "pending until a flush";
+        script = ScenarioScript::parse(c.step, error);
+        ASSERT_TRUE(scenario.play(*script).passed);
+        EXPECT_EQ(savedLevel(data.path()), 3);
+    }
+}
+
+}  // namespace
+}  // namespace gravelight::testing

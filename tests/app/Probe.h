@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/core/Registry.h"
+
+namespace gravelight::testing {
+
+// The fixture scenes' one behaviour: operations for the scenario steps to call (through buttons
+// or `call`), and settings that mirror what the game can read of the input, the application and
+// its own transform every frame, for `expect field` to check.
+class Probe : public engine::Behaviour {
+public:
+    // References, for @Probe.panel and @Probe.items[i].
+    engine::Ref<engine::SceneObject> panel;
+    engine::Ref<engine::SceneObject> title;
+    std::vector<engine::Ref<engine::SceneObject>> items;
+    bool keep = false;  // kept across scene loads
+
+    // What the last frame saw.
+    float horizontal = 0.f;
+    float vertical = 0.f;
+    float strongestHorizontal = 0.f;
+    bool eHeld = false;
+    int jumpPresses = 0;
+    float mouseX = 0.f;
+    bool paused = false;
+    glm::vec3 where{0.f};
+    float yaw = 0.f;
+    int count = 0;
+    // What the application and the screen said when the probe woke.
+    std::string appId;
+    std::string platform;
+    glm::vec2 screen{0.f};
+
+    void awake() override;
+    void update() override;
+
+    void Say(std::string line);
+    void Count(int by);
+    void Volume(float value);
+    void Twin();
+    void Later(float seconds);
+    void Pause();
+    void LoadSecond();
+    void OpenLink(std::string url);
+    void Quit();
+    void SavePrefs();
+
+    static void reflect(engine::Reflector<Probe>& r);
+
+private:
+    double laterAt_ = -1.0;
+};
+
+// A class no fixture places, for the lookups that find no live behaviour.
+class Absent : public engine::Behaviour {
+public:
+    engine::Ref<engine::SceneObject> target;
+    void Poke() {}
+    static void reflect(engine::Reflector<Absent>& r);
+};
+
+}  // namespace gravelight::testing

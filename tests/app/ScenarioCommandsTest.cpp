@@ -1,0 +1,277 @@
+// Every command of the scenario language against the fixture scene "Board", passing and failing,
+// with the exact message each failure gives. The scene (tests/app/fixtures/scenes/Board.json),
+// on a 1280 x 720 screen:
+//   /Canvas/Start    a button saying "start pressed"     /Canvas/Locked  a button not interactable
+//   /Canvas/Hidden   an inactive button                   /Canvas/Under   a button that
+//   /Canvas/Cover, /Canvas/Twin1,2  two buttons calling Probe.Twin                       a plain
+//   image, hides /Canvas/Volume   a slider at 0.5 logging "volume V"   /Canvas/Muted   a slider not
+//   interactable /Canvas/Fire     an event trigger: "fire down", "fire up" /Canvas/Stick    a
+//   joystick of radius 100             /Canvas/Title   the text "Gravelight" /Canvas/Bar      an
+//   image: sprite Heart, red, half filled             /Canvas/Panel   inactive /Logic           the
+//   Probe (see Probe.h)              /Keeper         a Probe kept across loads
+
+#include <gtest/gtest.h>
+
+#include "ScenarioHarness.h"
+
+namespace gravelight::testing {
+namespace {
+
+struct CommandCase {
+    CommandCase(const char* name, std::string script, int failedLine = 0, std::string reason = {})
+        : name(name),
+          script(std::move(script)),
+          failedLine(failedLine),
+          reason(std::move(reason)) {}
+
+    const char* name;
+    std::string script;
+    int failedLine;  // 0: the script passes
+    std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandCase& c) {
+    return out << c.name;
+}
+
+class CommandTest : public ScenarioTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandTest, PassesOrFailsWithItsMessage) {
+    const CommandCase& c = GetParam();
+    const Scenario::Outcome outcome = play(c.script);
+    EXPECT_EQ(outcome.passed, c.failedLine == 0) << outcome.reason;
+    EXPECT_EQ(outcome.line, c.failedLine);
+    EXPECT_EQ(outcome.reason, c.reason);
+}
+
+// clang-format off
+const CommandCase kTimeCases[] = {
+    {"WaitRunsGameTime", "call Probe.Later 0.5\nwait 0.45\nexpect inactive /Canvas/Panel\n"
+                         "wait 0.05\nexpect active /Canvas/Panel"},
+    {"FramesRunGameTime", "call Probe.Later 0.5\nframes 29\nexpect inactive /Canvas/Panel\n"
+                          "frames 1\nexpect active /Canvas/Panel"},
+    {"WaitNeedsANumber", "wait soon", 1, "not a number: soon"},
+    {"WaitRefusesNegative", "wait -1", 1, "a negative time: -1"},
+    {"FramesNeedACount", "frames -2", 1, "not a count: -2"},
+    {"FramesNeedAWholeCount", "frames 1.5", 1, "not a count: 1.5"},
+    {"WaitForActive", "call Probe.Later 1\nwait-for active /Canvas/Panel within 2\n"
+                      "expect text /Canvas/Title Later"},
+    {"WaitForActiveTimesOut", "call Probe.Later 1\nwait-for active /Canvas/Panel within 0.5", 2,
+     "/Canvas/Panel is not active after 0.5 s"},
+    {"WaitForActiveOfNothing", "wait-for active /Canvas/Nope within 0.1", 1,
+     "no object at /Canvas/Nope after 0.1 s"},
+    {"WaitForInactiveHoldsAtOnce", "wait-for inactive /Canvas/Hidden within 0"},
+    {"WaitForInactiveTimesOut", "wait-for inactive /Canvas/Start within 0.1", 1,
+     "/Canvas/Start is still active after 0.1 s"},
+    {"WaitForScene", "call Probe.LoadSecond\nwait-for scene Second\nexpect active /Welcome"},
+    {"WaitForSceneTimesOut", "wait-for scene Second within 0.1", 1,
+     "scene is \"Board\", not \"Second\" after 0.1 s"},
+    {"WaitForText", "call Probe.Later 0.2\nwait-for text /Canvas/Title Later within 1"},
+    {"WaitForTextTimesOut", "wait-for text /Canvas/Title Later within 0.1", 1,
+     "text of /Canvas/Title is \"Gravelight\", not \"Later\" after 0.1 s"},
+    {"WaitForTextOfNoText", "wait-for text /Canvas/Start Later within 0.1", 1,
+     "no Text on /Canvas/Start"},
+    {"WaitForLogLeavesTheLineToExpect", "call Probe.Later 0.2\nwait-for log later\nexpect log later"},
+    {"WaitForLogTimesOut", "wait-for log later within 0.1", 1,
+     "no line \"later\" logged after 0.1 s"},
+    {"WaitForDefaultsToThirtySeconds", "wait-for log never", 1,
+     "no line \"never\" logged after 30 s"},
+    {"WithinMisspelt", "wait-for scene Board inside 3", 1,
+     "expected \"within SECONDS\", got \"inside\""},
+    {"WithinWithoutSeconds", "wait-for scene Board within", 1, "within needs SECONDS"},
+    // The limit is real time: a paused game does not stretch it.
+    {"WaitForIgnoresThePause", "call Probe.Pause\nwait-for log never within 1", 2,
+     "no line \"never\" logged after 1 s"},
+};
+
+const CommandCase kPointerCases[] = {
+    {"Click", "click /Canvas/Start\nexpect log \"start pressed\""},
+    {"ClickNotInteractable", "click /Canvas/Locked", 1, "not clickable: /Canvas/Locked"},
+    {"ClickInactive", "click /Canvas/Hidden", 1, "not clickable: /Canvas/Hidden"},
+    {"ClickCovered", "click /Canvas/Under", 1, "not clickable: /Canvas/Under"},
+    {"ClickNoControl", "click /Logic", 1, "not clickable: /Logic"},
+    {"ClickNothing", "click /Canvas/Nope", 1, "no object at /Canvas/Nope"},
+    // Start, Locked and Hidden all call Probe.Say; only Start can be clicked.
+    {"TapTheOneClickable", "tap Probe.Say\nexpect log \"start pressed\"\nexpect no-log locked"},
+    {"TapTwo", "tap Probe.Twin", 1,
+     "2 clickable controls call Probe.Twin: /Canvas/Twin1, /Canvas/Twin2"},
+    {"TapNoneClickable", "tap Probe.Count", 1, "no clickable control calls Probe.Count"},
+    {"TapNoneBound", "tap Probe.Pause", 1, "no clickable control calls Probe.Pause"},
+    {"TapUnknownOperation", "tap Probe.Nope", 1, "unknown operation Probe.Nope"},
+    {"TapUnknownClass", "tap Nope.Say", 1, "unknown behaviour class Nope"},
+    {"PressAndRelease", "press /Canvas/Fire\nexpect log \"fire down\"\nexpect no-log \"fire up\"\n"
+                        "release /Canvas/Fire\nexpect log \"fire up\""},
+    {"PressTwice", "press /Canvas/Fire\npress /Canvas/Fire", 2, "already pressed: /Canvas/Fire"},
+    {"PressCovered", "press /Canvas/Under", 1, "not pressable: /Canvas/Under"},
+    {"ReleaseUnpressed", "release /Canvas/Fire", 1, "not pressed: /Canvas/Fire"},
+    {"TwoFingersAtOnce", "press /Canvas/Fire\npress /Canvas/Stick\nrelease /Canvas/Fire\n"
+                         "release /Canvas/Stick\nexpect log \"fire up\""},
+    {"DragTheJoystick", "drag /Canvas/Stick 50 0 0.1\n"
+                        "expect field /Logic Probe.strongestHorizontal 0.5\n"
+                        "expect field /Logic Probe.horizontal 0"},
+    {"DragPastTheRim", "drag /Canvas/Stick -300 0 0.1\n"
+                       "expect field /Logic Probe.strongestHorizontal -1"},
+    {"DragInactive", "drag /Canvas/Hidden 10 0 0.1", 1, "not draggable: /Canvas/Hidden"},
+    {"DragNegativeTime", "drag /Canvas/Stick 10 0 -1", 1, "a negative time: -1"},
+    {"Slide", "slide /Canvas/Volume 0.75\nexpect log \"volume 0.75\"\n"
+              "expect value /Canvas/Volume 0.75"},
+    {"SlideNotInteractable", "slide /Canvas/Muted 1", 1, "not slidable: /Canvas/Muted"},
+    {"SlideNoSlider", "slide /Canvas/Start 1", 1, "no Slider on /Canvas/Start"},
+};
+
+const CommandCase kInputCases[] = {
+    {"AxisHeldUntilChanged", "axis Horizontal 0.5\nframes 3\n"
+                             "expect field /Logic Probe.horizontal 0.5\n"
+                             "axis Horizontal 0\nexpect field /Logic Probe.horizontal 0"},
+    {"AxisNeedsANumber", "axis Horizontal fast", 1, "not a number: fast"},
+    {"KeyDownAndUp", "key down E\nexpect field /Logic Probe.eHeld true\n"
+                     "key up E\nexpect field /Logic Probe.eHeld false"},
+    {"KeyTapPressesOnce", "key tap Space\nframes 2\nexpect field /Logic Probe.jumpPresses 1"},
+    {"UnknownKey", "key down Banana", 1, "unknown key Banana"},
+    {"ButtonTap", "button tap Jump\nexpect field /Logic Probe.jumpPresses 1"},
+    {"ButtonDownUp", "button down Jump\nframes 2\nbutton up Jump\n"
+                     "expect field /Logic Probe.jumpPresses 1"},
+    {"MouseForOneFrame", "mouse 3 0\nframes 2\nexpect field /Logic Probe.mouseX 3"},
+    {"MouseNeedsNumbers", "mouse x 0", 1, "not a number: x"},
+};
+
+const CommandCase kGameCases[] = {
+    {"AppBackgroundAndForeground", "app background\nframes 1\n"
+                                   "expect field /Logic Probe.paused true\n"
+                                   "app foreground\nframes 1\n"
+                                   "expect field /Logic Probe.paused false"},
+    {"Teleport", "teleport /Logic 1 2 3 90\nframes 1\n"
+                 "expect field /Logic Probe.where \"1 2 3\"\nexpect field /Logic Probe.yaw 90"},
+    {"TeleportNothing", "teleport /Nope 1 2 3", 1, "no object at /Nope"},
+    {"TeleportNeedsNumbers", "teleport /Logic 1 two 3", 1, "not a number: two"},
+    {"CallWithArgument", "call Probe.Say \"hello there\"\nexpect log \"hello there\""},
+    {"CallReachesTheFirstLive", "call Probe.Count 2\nexpect field /Logic Probe.count 2\n"
+                                "expect field /Keeper Probe.count 0"},
+    {"CallMissingArgument", "call Probe.Say", 1, "Probe.Say needs an argument (string)"},
+    {"CallExtraArgument", "call Probe.Pause now", 1, "Probe.Pause takes no argument"},
+    {"CallBadArgument", "call Probe.Count two", 1, "bad argument for Probe.Count (int): two"},
+    {"CallUnknownOperation", "call Probe.Nope", 1, "unknown operation Probe.Nope"},
+    {"CallUnknownClass", "call Nope.Say", 1, "unknown behaviour class Nope"},
+    {"CallNotClassDotName", "call Say", 1, "expected Class.name, got Say"},
+    {"CallNoLiveBehaviour", "call Absent.Poke", 1, "no live Absent"},
+    {"ScreenshotDoesNothingHeadless", "screenshot shot.png\nframes 1"},
+    {"Quit", "call Probe.Say bye\nquit\nexpect log bye"},
+    {"NoFrameAfterQuit", "quit\nframes 1", 2, "the game has quit"},
+    {"NoFrameAfterTheGameQuits", "call Probe.Quit\nwait 1", 2, "the game has quit"},
+    {"WaitForAfterQuit", "quit\nwait-for log never within 1", 2,
+     "no line \"never\" logged (the game has quit)"},
+};
+
+const CommandCase kExpectCases[] = {
+    {"Active", "expect active /Canvas/Start\nexpect inactive /Canvas/Hidden"},
+    {"ActiveFails", "expect active /Canvas/Hidden", 1, "/Canvas/Hidden is inactive, expected active"},
+    {"InactiveFails", "expect inactive /Canvas/Start", 1,
+     "/Canvas/Start is active, expected inactive"},
+    {"ActiveOfNothing", "expect active /Nope", 1, "no object at /Nope"},
+    {"Interactable", "expect interactable /Canvas/Start\nexpect not-interactable /Canvas/Locked\n"
+                     "expect not-interactable /Canvas/Muted"},
+    {"InteractableFails", "expect interactable /Canvas/Locked", 1,
+     "/Canvas/Locked is not interactable, expected interactable"},
+    {"NotInteractableFails", "expect not-interactable /Canvas/Start", 1,
+     "/Canvas/Start is interactable, expected not interactable"},
+    {"InteractableNoControl", "expect interactable /Canvas/Title", 1,
+     "no Button or Slider on /Canvas/Title"},
+    {"Text", "expect text /Canvas/Title Gravelight"},
+    {"TextFails", "expect text /Canvas/Title \"Grave light\"", 1,
+     "text of /Canvas/Title is \"Gravelight\", expected \"Grave light\""},
+    {"ValueWithinTolerance", "expect value /Canvas/Volume 0.5\nexpect value /Canvas/Volume 0.5009"},
+    {"ValueFails", "expect value /Canvas/Volume 0.502", 1,
+     "value of /Canvas/Volume is 0.5, expected 0.502"},
+    {"Fill", "expect fill /Canvas/Bar 0.5"},
+    {"FillFails", "expect fill /Canvas/Bar 1", 1, "fill of /Canvas/Bar is 0.5, expected 1"},
+    {"FillNoImage", "expect fill /Canvas/Title 1", 1, "no Image on /Canvas/Title"},
+    {"Sprite", "expect sprite /Canvas/Bar Heart\nexpect sprite /Canvas/Start none"},
+    {"SpriteFails", "expect sprite /Canvas/Bar Skull", 1,
+     "sprite of /Canvas/Bar is \"Heart\", expected \"Skull\""},
+    {"Color", "expect color /Canvas/Title 1 0.5 0.25 1\nexpect color /Canvas/Bar 1 0 0 1"},
+    {"ColorFails", "expect color /Canvas/Bar 1 1 1 1", 1,
+     "color of /Canvas/Bar is 1 0 0 1, expected 1 1 1 1"},
+    {"ColorNoGraphic", "expect color /Logic 1 1 1 1", 1, "no Image or Text on /Logic"},
+    {"ColorNeedsNumbers", "expect color /Canvas/Bar 1 x 1 1", 1, "not a number: x"},
+    {"PrefOfEachType", "expect pref Level 0\ncall Probe.SavePrefs\nexpect pref Level 3\n"
+                       "expect pref Music 0.25\nexpect pref Name ash"},
+    {"PrefNumberFails", "call Probe.SavePrefs\nexpect pref Level 4", 2,
+     "pref Level is 3, expected 4"},
+    {"PrefTextFails", "call Probe.SavePrefs\nexpect pref Name oak", 2,
+     "pref Name is \"ash\", expected \"oak\""},
+    {"PrefNumberNeedsANumber", "expect pref Level x", 1, "not a number: x"},
+    {"Scene", "expect scene Board"},
+    {"SceneFails", "expect scene Second", 1, "scene is \"Board\", expected \"Second\""},
+    {"Timescale", "expect timescale 1\ncall Probe.Pause\nexpect timescale 0"},
+    {"TimescaleFails", "expect timescale 0", 1, "timescale is 1, expected 0"},
+    {"LogInOrder", "call Probe.Say a\ncall Probe.Say b\nexpect log a\nexpect log b"},
+    {"LogNotBeforeThePreviousMatch", "call Probe.Say a\ncall Probe.Say b\nexpect log b\n"
+                                     "expect log a", 4,
+     "no line \"a\" logged since the last expect log"},
+    {"LogOneLineOneExpectation", "call Probe.Say a\nexpect log a\nexpect log a", 3,
+     "no line \"a\" logged since the last expect log"},
+    {"LogExactText", "call Probe.Say \"a b\"\nexpect log a", 2,
+     "no line \"a\" logged since the last expect log"},
+    {"TheRunnersOwnLinesAreNotTheGames", "call Probe.Pause\n"
+                                         "expect no-log \"scenario line 1: call Probe.Pause\""},
+    {"NoLog", "expect no-log hello"},
+    {"NoLogSinceTheStart", "call Probe.Say hello\nexpect log hello\nexpect no-log hello", 3,
+     "line \"hello\" logged"},
+    {"Url", "call Probe.OpenLink https://example.org/privacy\n"
+            "expect url https://example.org/privacy\nexpect url-contains example.org"},
+    {"UrlNoneOpened", "expect url https://x", 1, "no URL opened, expected \"https://x\""},
+    {"UrlFails", "call Probe.OpenLink https://example.org/privacy\nexpect url https://x", 2,
+     "last URL opened is \"https://example.org/privacy\", expected \"https://x\""},
+    {"UrlContainsFails", "call Probe.OpenLink https://example.org/privacy\n"
+                         "expect url-contains market:", 2,
+     "last URL opened is \"https://example.org/privacy\", expected one containing \"market:\""},
+    {"UrlContainsNoneOpened", "expect url-contains \"\"", 1,
+     "no URL opened, expected one containing \"\""},
+    {"Field", "expect field /Logic Probe.count 0\nexpect field /Logic Probe.keep false\n"
+              "expect field /Logic Probe.items \"[/Canvas/Start, /Canvas/Title]\""},
+    {"FieldFails", "expect field /Logic Probe.count 1", 1,
+     "Probe.count of /Logic is \"0\", expected \"1\""},
+    {"FieldNoBehaviour", "expect field /Canvas/Start Probe.count 0", 1, "no Probe on /Canvas/Start"},
+    {"FieldUnknown", "expect field /Logic Probe.nope 0", 1, "Probe has no setting nope"},
+};
+
+const CommandCase kPathCases[] = {
+    {"ReferencedObjects", "expect inactive @Probe.panel\nexpect text @Probe.title Gravelight\n"
+                          "expect text @Probe.items[1] Gravelight\nclick @Probe.items[0]\n"
+                          "expect log \"start pressed\""},
+    {"ReferenceInTheMessage", "expect active @Probe.panel", 1,
+     "@Probe.panel is inactive, expected active"},
+    {"IndexPastTheEnd", "expect active @Probe.items[2]", 1, "@Probe.items[2] refers to no object"},
+    {"NotAReference", "expect active @Probe.keep", 1, "@Probe.keep refers to no object"},
+    {"BadIndex", "expect active @Probe.items[x]", 1, "bad index in path @Probe.items[x]"},
+    {"UnknownSetting", "expect active @Probe.nope", 1, "Probe has no setting nope"},
+    {"UnknownClass", "expect active @Nope.panel", 1, "unknown behaviour class Nope"},
+    {"NoLiveBehaviour", "expect active @Absent.target", 1, "no live Absent"},
+    {"RelativePath", "expect active Canvas/Start", 1,
+     "bad path Canvas/Start (a path starts with / or @)"},
+    // After a scene load the kept objects are still searched, and the first live Probe is the
+    // kept one, whose panel is not set.
+    {"KeptAcrossLoads", "call Probe.LoadSecond\nwait-for scene Second\nexpect active /Keeper\n"
+                        "call Probe.Count 1\nexpect field /Keeper Probe.count 1"},
+    {"FirstLiveAfterALoad", "call Probe.LoadSecond\nwait-for scene Second\n"
+                            "expect active @Probe.panel", 3, "@Probe.panel refers to no object"},
+    {"GoneAfterALoad", "call Probe.LoadSecond\nwait-for scene Second\nexpect active /Logic", 3,
+     "no object at /Logic"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Time, CommandTest, ::testing::ValuesIn(kTimeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pointer, CommandTest, ::testing::ValuesIn(kPointerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Input, CommandTest, ::testing::ValuesIn(kInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Game, CommandTest, ::testing::ValuesIn(kGameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Expect, CommandTest, ::testing::ValuesIn(kExpectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, CommandTest, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gravelight::testing
