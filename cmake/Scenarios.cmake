@@ -1,0 +1,58 @@
+# Scenario scripts as tests:
+#
+#   gravelight_scenario_test(NAME SCRIPT [ARGS...])
+#
+# adds the test NAME, which runs
+#   gravelight --headless --data-dir <a fresh folder> --script SCRIPT [ARGS...]
+# and passes when it exits 0 (a failing step prints "scenario failed at line N: REASON").
+# SCRIPT is taken relative to the calling CMakeLists.txt's folder. The data folder, one per test
+# under the build folder, is emptied before every run, so no test sees another's saved progress.
+# Defined when app/ is processed: call it from app/, tests/ or later.
+#
+# ctest runs this same file in script mode (cmake -P) to play one scenario.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  file(REMOVE_RECURSE "${DATA_DIR}")
+  file(MAKE_DIRECTORY "${DATA_DIR}")
+  set(extra_args)
+  if(ARG_COUNT GREATER 0)
+    math(EXPR last "${ARG_COUNT} - 1")
+    foreach(i RANGE ${last})
+      list(APPEND extra_args "${ARG_${i}}")
+    endforeach()
+  endif()
+  execute_process(
+    COMMAND "${GRAVELIGHT}" --headless --data-dir "${DATA_DIR}" --script "${SCRIPT}" ${extra_args}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gravelight exited with ${status} on ${SCRIPT}")
+  endif()
+  return()
+endif()
+
+function(gravelight_add_scenario_test name script)
+  get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  # Each extra argument travels as its own variable, so spaces and semicolons survive.
+  math(EXPR arg_count "${ARGC} - 2")
+  set(arg_definitions "-DARG_COUNT=${arg_count}")
+  set(index 0)
+  foreach(arg IN LISTS ARGN)
+    list(APPEND arg_definitions "-DARG_${index}=${arg}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND}
+      "-DGRAVELIGHT=$<TARGET_FILE:gravelight>"
+      "-DSCRIPT=${script_path}"
+      "-DDATA_DIR=${CMAKE_BINARY_DIR}/scenario-data/${name}"
+      ${arg_definitions}
+      -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  set_tests_properties(${name} PROPERTIES LABELS scenario TIMEOUT 600)
+endfunction()
+
+# A macro, so the testing it enables is the calling folder's own: ctest only sees tests of
+# folders where enable_testing() ran.
+macro(gravelight_scenario_test)
+  enable_testing()
+  gravelight_add_scenario_test(${ARGV})
+endmacro()
