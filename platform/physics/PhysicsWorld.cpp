@@ -1,0 +1,482 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+
+namespace engine {
+namespace {
+
+// Broadphase groups. Bullet pairs objects only for the dynamic bodies' simulation: solid
+// colliders with simulated bodies, and simulated bodies with each other. Triggers and the parts
+// of dynamic bodies are never paired. Every query filters for itself.
+constexpr int kSolidGroup = 1 << 0;
+constexpr int kSimulatedGroup = 1 << 1;
+constexpr int kPassiveGroup = 1 << 2;
+
+// The longest ray handed to Bullet; an endless one is cut to it.
+constexpr float kLongestRay = 1.0e5f;
+// A swept shape moving along a surface, or away from it, within this much is not stopped by it.
+constexpr float kGlancing = 1.0e-3f;
+// Overlaps shallower than this are touching, not penetrating.
+constexpr float kTouchDepth = 1.0e-4f;
+
+Collider* colliderOf(const btCollisionObject* object) {
+    return static_cast<Collider*>(object->getUserPointer());
+}
+
+const btCollisionObject* objectOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject);
+}
+
+// Solid, and not part of the one asking (the character controller's own object or its children).
+bool blocks(const Collider* collider, const SceneObject& self) {
+    if (!collider || collider->isTrigger()) return false;
+    const SceneObject& object = collider->object();
+    return &object != &self && !self.isAncestorOf(object);
+}
+
+bool finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+class NearestRayHit : public btCollisionWorld::RayResultCallback {
+public:
+    NearestRayHit(std::uint32_t layerMask, bool hitTriggers)
+        : layerMask_(layerMask), hitTriggers_(hitTriggers) {
+        // Exact hits on spheres and capsules, and meshes only from the side they face.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* collider = colliderOf(objectOf(proxy));
+        return collider && ((layerMask_ >> collider->object().layer()) & 1u) != 0 &&
+               (hitTriggers_ || !collider->isTrigger());
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        return result.m_hitFraction;
+    }
+
+    btVector3 normal{0, 0, 0};
+
+private:
+    std::uint32_t layerMask_;
+    bool hitTriggers_;
+};
+
+class FirstBlockingContact : public btCollisionWorld::ConvexResultCallback {
+public:
+    FirstBlockingContact(const SceneObject& self, const btVector3& direction)
+        : self_(self), direction_(direction) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(colliderOf(objectOf(proxy)), self_);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorldSpace) override {
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                     result.m_hitNormalLocal;
+        if (normal.fuzzyZero()) return m_closestHitFraction;
+        normal.normalize();
+        if (normal.dot(direction_) > -kGlancing) return m_closestHitFraction;
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        object = result.m_hitCollisionObject;
+        hitNormal = normal;
+        point = result.m_hitPointLocal;  // a sweep reports the point in world space
+        triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return m_closestHitFraction;
+    }
+
+    const btCollisionObject* object = nullptr;
+    btVector3 hitNormal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    int triangle = -1;
+
+private:
+    const SceneObject& self_;
+    btVector3 direction_;
+};
+
+class DeepestContact : public btCollisionWorld::ContactResultCallback {
+public:
+    DeepestContact(const btCollisionObject& own, const SceneObject& self)
+        : own_(own), self_(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const btCollisionObject* object = objectOf(proxy);
+        return object != &own_ && blocks(colliderOf(object), self_);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar depth = -point.getDistance();
+        if (depth <= deepest) return 0;
+        deepest = depth;
+        // The normal points from the second object to the first.
+        const bool ownIsFirst = a->getCollisionObject() == &own_;
+        pushOut = point.m_normalWorldOnB * (ownIsFirst ? depth : -depth);
+        return 0;
+    }
+
+    btScalar deepest = kTouchDepth;
+    btVector3 pushOut{0, 0, 0};
+
+private:
+    const btCollisionObject& own_;
+    const SceneObject& self_;
+};
+
+class Touching : public btCollisionWorld::ContactResultCallback {
+public:
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() < 0) touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+
+class Candidates : public btBroadphaseAabbCallback {
+public:
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (Collider* collider = colliderOf(objectOf(proxy))) found.push_back(collider);
+        return true;
+    }
+    std::vector<Collider*> found;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The world
+
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      bullet_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                        solver_.get(), configuration_.get())) {
+    bullet_->setGravity(btVector3(0, -9.81f, 0));
+    // The world keeps the bounds of what it moves itself; Bullet need not recompute them all.
+    bullet_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (RigidBody* body : std::vector<RigidBody*>(bodies_))
+        remove(*body);
+    for (Collider* collider : std::vector<Collider*>(colliders_))
+        remove(*collider);
+}
+
+void PhysicsWorld::beginFrame() {
+    syncTransforms();
+}
+
+void PhysicsWorld::afterFixedStep() {
+    resolveAttachments();
+    syncTransforms();
+    stepBodies();
+    triggers_.update(triggerOverlaps());
+}
+
+glm::vec3 PhysicsWorld::gravity() const {
+    return toGlm(bullet_->getGravity());
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& gravity) {
+    bullet_->setGravity(toBullet(gravity));
+}
+
+void PhysicsWorld::syncTransforms() {
+    for (Collider* collider : colliders_)
+        place(*collider);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Membership
+
+void PhysicsWorld::add(Collider& collider) {
+    if (collider.world_) return;
+    collider.world_ = this;
+    collider.worldIndex_ = colliders_.size();
+    colliders_.push_back(&collider);
+    resolve(collider);
+    makeShape(collider, glm::abs(collider.transform().lossyScale()));
+    // A controller carries the colliders below it; a body part changes its body.
+    if (collider.followsBody_ || dynamic_cast<CharacterController*>(&collider))
+        attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    if (collider.world_ != this) return;
+    triggers_.forget(collider);
+    if (collider.followsBody_ || dynamic_cast<CharacterController*>(&collider)) {
+        dropSimulationOf(collider);
+        attachmentsDirty_ = true;
+    }
+    removeFromBullet(collider);
+    Collider* last = colliders_.back();
+    colliders_[collider.worldIndex_] = last;
+    last->worldIndex_ = collider.worldIndex_;
+    colliders_.pop_back();
+    collider.world_ = nullptr;
+    collider.body_ = nullptr;
+    collider.carrier_ = nullptr;
+}
+
+void PhysicsWorld::reshape(Collider& collider) {
+    resolve(collider);
+    makeShape(collider, glm::abs(collider.transform().lossyScale()));
+}
+
+void PhysicsWorld::place(Collider& collider) {
+    const Transform& transform = collider.transform();
+    const glm::vec3 scale = glm::abs(transform.lossyScale());
+    if (scale != collider.shapeScale_) {
+        makeShape(collider, scale);
+        return;
+    }
+    if (!collider.inBullet_) return;
+    const btTransform pose = collider.shapePose(transform.position(), transform.rotation(), scale);
+    btCollisionObject& object = *collider.collisionObject_;
+    if (object.getWorldTransform() == pose) return;
+    object.setWorldTransform(pose);
+    bullet_->updateSingleAabb(&object);
+}
+
+void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
+    removeFromBullet(collider);
+    // A body holds its parts' shapes; it lets go before the old shape does.
+    if (collider.followsBody_) {
+        dropSimulationOf(collider);
+        attachmentsDirty_ = true;
+    }
+    collider.shape_ = collider.makeShape(scale);
+    collider.shapeScale_ = scale;
+    if (!collider.shape_) return;
+    const Transform& transform = collider.transform();
+    collider.collisionObject_->setCollisionShape(collider.shape_.get());
+    collider.collisionObject_->setWorldTransform(
+        collider.shapePose(transform.position(), transform.rotation(), scale));
+    addToBullet(collider);
+}
+
+void PhysicsWorld::addToBullet(Collider& collider) {
+    btCollisionObject& object = *collider.collisionObject_;
+    object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (collider.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    // Asleep, so Bullet leaves its bounds to place(); the simulation still meets it.
+    object.setActivationState(ISLAND_SLEEPING);
+    const bool passive = collider.isTrigger_ || collider.followsBody_;
+    bullet_->addCollisionObject(&object, passive ? kPassiveGroup : kSolidGroup,
+                                passive ? 0 : kSimulatedGroup);
+    collider.inBullet_ = true;
+}
+
+void PhysicsWorld::removeFromBullet(Collider& collider) {
+    if (!collider.inBullet_) return;
+    bullet_->removeCollisionObject(collider.collisionObject_.get());
+    collider.inBullet_ = false;
+}
+
+void PhysicsWorld::add(RigidBody& body) {
+    if (std::find(bodies_.begin(), bodies_.end(), &body) != bodies_.end()) return;
+    bodies_.push_back(&body);
+    body.world_ = this;
+    attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::remove(RigidBody& body) {
+    auto found = std::find(bodies_.begin(), bodies_.end(), &body);
+    if (found == bodies_.end()) return;
+    body.dropSimulation();
+    bodies_.erase(found);
+    body.world_ = nullptr;
+    for (Collider* collider : colliders_) {
+        if (collider->body_ == &body) collider->body_ = nullptr;
+    }
+    attachmentsDirty_ = true;
+}
+
+void PhysicsWorld::addSimulated(btRigidBody& body, bool collides) {
+    bullet_->addRigidBody(&body, kSimulatedGroup, collides ? kSolidGroup | kSimulatedGroup : 0);
+}
+
+void PhysicsWorld::removeSimulated(btRigidBody& body) {
+    bullet_->removeRigidBody(&body);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Who carries what
+
+void PhysicsWorld::resolve(Collider& collider) {
+    RigidBody* body = collider.attachedRigidBody();
+    const CharacterController* controller =
+        collider.object().getComponentInParent<CharacterController>();
+    if (controller && !controller->inWorld()) controller = nullptr;
+    const bool dynamic = body && body->kind() == RigidBody::Kind::Dynamic;
+    collider.body_ = body;
+    collider.carrier_ = body ? static_cast<const Behaviour*>(body) : controller;
+    collider.moves_ = controller || (body && body->kind() != RigidBody::Kind::Static);
+    const bool follows = dynamic && !collider.isTrigger_;
+    if (follows == collider.followsBody_) return;
+    collider.followsBody_ = follows;
+    if (collider.inBullet_) {
+        removeFromBullet(collider);
+        addToBullet(collider);
+    }
+}
+
+void PhysicsWorld::resolveAttachments() {
+    if (!attachmentsDirty_) return;
+    attachmentsDirty_ = false;
+    for (Collider* collider : colliders_)
+        resolve(*collider);
+    for (RigidBody* body : bodies_)
+        body->rebuild(*this);
+}
+
+void PhysicsWorld::dropSimulationOf(const Collider& collider) {
+    if (collider.body_) collider.body_->dropSimulation();
+}
+
+std::vector<BodyPart> PhysicsWorld::partsOf(const RigidBody& body) const {
+    std::vector<BodyPart> parts;
+    for (const Collider* collider : colliders_) {
+        if (collider->body_ != &body || !collider->followsBody_ || !collider->inBullet_) continue;
+        // Bullet simulates convex shapes only; a mesh on a dynamic body just follows it.
+        if (!collider->shape_->isConvex()) continue;
+        parts.push_back({collider->shape_.get(), collider->collisionObject_->getWorldTransform()});
+    }
+    return parts;
+}
+
+void PhysicsWorld::stepBodies() {
+    bool simulating = false;
+    for (RigidBody* body : bodies_) {
+        body->trackMotion(Clock::fixedStep);
+        simulating = simulating || body->simulated();
+    }
+    if (!simulating) {
+        // Nothing to simulate, but the broadphase still tidies its trees, which keeps rays fast.
+        broadphase_->calculateOverlappingPairs(dispatcher_.get());
+        return;
+    }
+    for (RigidBody* body : bodies_)
+        body->beforeStep();
+    bullet_->stepSimulation(Clock::fixedStep, 0);
+    for (RigidBody* body : bodies_)
+        body->afterStep();
+    syncTransforms();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           std::uint32_t layerMask, bool hitTriggers, RaycastHit& hit) {
+    const float length = glm::length(direction);
+    if (!finite(origin) || !finite(direction) || !(length > 1e-6f) || !(maxDistance > 0.f))
+        return false;
+    const glm::vec3 unit = direction / length;
+    const float reach = std::min(maxDistance, kLongestRay);
+    NearestRayHit nearest(layerMask, hitTriggers);
+    bullet_->rayTest(toBullet(origin), toBullet(origin + unit * reach), nearest);
+    if (!nearest.hasHit()) return false;
+    Collider* collider = colliderOf(nearest.m_collisionObject);
+    hit.distance = nearest.m_closestHitFraction * reach;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = nearest.normal.fuzzyZero() ? -unit : toGlm(nearest.normal.normalized());
+    hit.collider = collider;
+    hit.rigidBody = collider->attachedRigidBody();
+    hit.body = hit.rigidBody ? &hit.rigidBody->object() : &collider->object();
+    return true;
+}
+
+bool PhysicsWorld::sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to,
+                         const SceneObject& self, SweepHit& hit) {
+    const glm::vec3 motion = to - from;
+    const float length = glm::length(motion);
+    if (!(length > 1e-6f)) return false;
+    const btQuaternion upright = btQuaternion::getIdentity();
+    FirstBlockingContact first(self, toBullet(motion / length));
+    bullet_->convexSweepTest(&shape, btTransform(upright, toBullet(from)),
+                             btTransform(upright, toBullet(to)), first);
+    if (!first.hasHit()) return false;
+    hit.distance = first.m_closestHitFraction * length;
+    hit.point = toGlm(first.point);
+    hit.normal = toGlm(first.hitNormal);
+    hit.collider = colliderOf(first.object);
+    hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, first.triangle);
+    return true;
+}
+
+bool PhysicsWorld::deepestPenetration(btCollisionObject& object, const SceneObject& self,
+                                      glm::vec3& pushOut) {
+    DeepestContact deepest(object, self);
+    bullet_->contactTest(&object, deepest);
+    if (deepest.pushOut.fuzzyZero()) return false;
+    pushOut = toGlm(deepest.pushOut);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trigger volumes
+
+std::vector<ColliderPair> PhysicsWorld::triggerOverlaps() {
+    std::vector<ColliderPair> found;
+    Candidates candidates;
+    for (Collider* trigger : colliders_) {
+        if (!trigger->isTrigger_ || !trigger->inBullet_) continue;
+        const btBroadphaseProxy* proxy = trigger->collisionObject_->getBroadphaseHandle();
+        candidates.found.clear();
+        broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, candidates);
+        for (Collider* other : candidates.found) {
+            if (meets(*trigger, *other) && overlaps(*trigger, *other))
+                found.push_back({trigger, other});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const ColliderPair& a, const ColliderPair& b) {
+        if (a.first->serial_ != b.first->serial_) return a.first->serial_ < b.first->serial_;
+        return a.second->serial_ < b.second->serial_;
+    });
+    return found;
+}
+
+// Whether a trigger and another collider can meet at all: at least one of them moves, they are
+// not parts of one body or one controller, and a pair of triggers is reported once.
+bool PhysicsWorld::meets(const Collider& trigger, const Collider& other) const {
+    if (&other == &trigger || &other.object() == &trigger.object()) return false;
+    if (other.isTrigger_ && other.serial_ < trigger.serial_) return false;
+    if (!trigger.moves_ && !other.moves_) return false;
+    return !trigger.carrier_ || trigger.carrier_ != other.carrier_;
+}
+
+bool PhysicsWorld::overlaps(Collider& a, Collider& b) {
+    Touching touching;
+    bullet_->contactPairTest(a.collisionObject_.get(), b.collisionObject_.get(), touching);
+    return touching.touching;
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <LinearMath/btTransform.h>
+#include <glm/vec3.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/TriggerTracker.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btConvexShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+struct RaycastHit;
+
+// What a swept shape met first.
+struct SweepHit {
+    float distance = 0.f;  // how far the shape travelled before touching
+    glm::vec3 point{0.f};
+    glm::vec3 normal{0.f};  // the contact normal, pointing back at the swept shape
+    glm::vec3 surfaceNormal{0.f};
+    Collider* collider = nullptr;
+};
+
+// A part of a dynamic body: a solid collider's shape and where it sits on the body.
+struct BodyPart {
+    btCollisionShape* shape;
+    btTransform pose;  // in the world
+};
+
+// The physics of the running engine, added on first use by the first collider or body: a Bullet
+// collision world holding every collider that is in the world, the dynamic bodies' simulation,
+// and the trigger volumes.
+//
+// Each fixed step, after the behaviours' fixed steps: the colliders are brought in line with
+// their objects' transforms, dynamic bodies are stepped and written back to their objects, and
+// then the trigger volumes are evaluated, so anything moved or teleported during the step meets
+// its volumes in that same pass. The colliders are synced again at the start of every frame, so
+// rays cast in a frame see the world as the previous frame left it, plus the character
+// controllers' moves, which update their own shape at once.
+class PhysicsWorld : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void beginFrame() override;
+    void afterFixedStep() override;
+
+    glm::vec3 gravity() const;
+    void setGravity(const glm::vec3& gravity);
+
+    // The nearest hit along a ray, on a collider whose layer is in `layerMask`; trigger volumes
+    // only when asked. A ray that starts inside a convex collider does not hit that collider, and
+    // a mesh is hit only from the side its triangles face.
+    bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 std::uint32_t layerMask, bool hitTriggers, RaycastHit& hit);
+    // Brings every collider in line with its object's transform now.
+    void syncTransforms();
+
+    // For the character controller. The first solid collider that `shape`, kept upright, meets on
+    // its way from `from` to `to`, leaving out `self` and its descendants and any surface the
+    // shape is moving away from.
+    bool sweep(const btConvexShape& shape, const glm::vec3& from, const glm::vec3& to,
+               const SceneObject& self, SweepHit& hit);
+    // The deepest overlap of `object` with a solid collider not under `self`, as the move that
+    // would end it; false when it overlaps nothing.
+    bool deepestPenetration(btCollisionObject& object, const SceneObject& self, glm::vec3& pushOut);
+
+    // Membership, kept by the components as they are enabled and disabled.
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    // The collider's settings changed: its shape is made again.
+    void reshape(Collider& collider);
+    // Brings one collider in line with its object's transform.
+    void place(Collider& collider);
+    void add(RigidBody& body);
+    void remove(RigidBody& body);
+    // A body's kind or mass changed, or a character controller came or went: which colliders
+    // move and which a body carries is worked out again before the next step.
+    void attachmentsChanged() { attachmentsDirty_ = true; }
+
+    // For dynamic bodies: the solid colliders a body carries, and its place in the simulation.
+    std::vector<BodyPart> partsOf(const RigidBody& body) const;
+    void addSimulated(btRigidBody& body, bool collides);
+    void removeSimulated(btRigidBody& body);
+
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+private:
+    void addToBullet(Collider& collider);
+    void removeFromBullet(Collider& collider);
+    void makeShape(Collider& collider, const glm::vec3& scale);
+    // Works out which body and which controller carry the collider.
+    void resolve(Collider& collider);
+    void resolveAttachments();
+    void stepBodies();
+    std::vector<ColliderPair> triggerOverlaps();
+    bool meets(const Collider& trigger, const Collider& other) const;
+    bool overlaps(Collider& a, Collider& b);
+    void dropSimulationOf(const Collider& collider);
+
+    // Bullet's pieces, destroyed in the reverse order of their making.
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> bullet_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<RigidBody*> bodies_;
+    bool attachmentsDirty_ = false;
+    TriggerTracker triggers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "TriggerJournal.h"
+
+namespace engine::testing {
+
+REGISTER_BEHAVIOUR(TriggerJournal);
+
+}  // namespace engine::testing
