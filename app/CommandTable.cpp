@@ -71,13 +71,6 @@ std::string CommandTable::checkArity(const ScenarioCommand& command, std::size_t
     return "usage: " + command.name + (command.usage.empty() ? "" : " " + command.usage);
 }
 
-std::vector<std::string> CommandTable::names() const {
-    std::vector<std::string> result;
-    for (const auto& [name, command] : commands_)
-        result.push_back(name);
-    return result;
-}
-
 bool CommandTable::addRegistrar(Registrar registrar) {
     registrars().push_back(registrar);
     return true;

@@ -49,7 +49,6 @@ public:
     static std::string checkArity(const ScenarioCommand& command, std::size_t argumentCount);
 
     const ScenarioCommand* find(std::string_view name) const;
-    std::vector<std::string> names() const;
 
     // Every registered command; built once, on first use.
     static const CommandTable& standard();

@@ -28,8 +28,6 @@ public:
     // Writes a line of the runner's own to the log (stderr and the log file) without capturing it.
     void writeOwnLine(std::string_view text);
 
-    const std::vector<std::string>& lines() const { return lines_; }
-
 private:
     std::size_t find(std::string_view text) const;
 
