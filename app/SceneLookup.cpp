@@ -7,11 +7,15 @@
 namespace gravelight {
 namespace {
 
-engine::Behaviour* firstInTree(const engine::SceneObject& object, const engine::ClassInfo& info) {
+engine::Behaviour* firstInTree(const engine::SceneObject& object, const engine::ClassInfo& info,
+                               bool runningOnly) {
     if (object.isDestroyed()) return nullptr;
-    if (engine::Behaviour* found = info.on(object)) return found;
+    for (const auto& component : object.components()) {
+        if (component->isDestroyed() || !info.isInstance(*component)) continue;
+        if (!runningOnly || component->isActiveAndEnabled()) return component.get();
+    }
     for (const auto& child : object.children()) {
-        if (engine::Behaviour* found = firstInTree(*child, info)) return found;
+        if (engine::Behaviour* found = firstInTree(*child, info, runningOnly)) return found;
     }
     return nullptr;
 }
@@ -51,8 +55,10 @@ ClassMember classMember(std::string_view text) {
 }
 
 engine::Behaviour& firstLiveBehaviour(const engine::Engine& engine, const engine::ClassInfo& info) {
-    for (engine::SceneObject* root : engine.roots()) {
-        if (engine::Behaviour* found = firstInTree(*root, info)) return *found;
+    for (const bool runningOnly : {true, false}) {
+        for (engine::SceneObject* root : engine.roots()) {
+            if (engine::Behaviour* found = firstInTree(*root, info, runningOnly)) return *found;
+        }
     }
     fail("no live " + info.name);
 }

@@ -18,9 +18,10 @@ struct ClassMember {
 };
 ClassMember classMember(std::string_view text);
 
-// The first behaviour of the class that is not destroyed, in scene order (the loaded scene and
-// the objects kept across loads), on an active object or not: the one a scene-configured event
-// bound to that class would reach.
+// The behaviour of the class a step means, in scene order (the objects kept across loads
+// included): the first one running (enabled, on an active object), else the first one
+// not destroyed. A scene with one manager per chapter has them all, only the chapter played
+// active; a manager that starts disabled is still reached while it is the only one.
 engine::Behaviour& firstLiveBehaviour(const engine::Engine& engine, const engine::ClassInfo& info);
 
 // A PATH of a step: "/Canvas/Menu/StartButton", searched in the loaded scene and among the

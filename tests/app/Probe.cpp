@@ -45,6 +45,11 @@ void Probe::reflect(engine::Reflector<Probe>& r) {
 }
 REGISTER_BEHAVIOUR(Probe);
 
+void Dormant::reflect(engine::Reflector<Dormant>& r) {
+    r.field("pokes", &Dormant::pokes).op("Poke", &Dormant::Poke);
+}
+REGISTER_BEHAVIOUR(Dormant);
+
 void Absent::reflect(engine::Reflector<Absent>& r) {
     r.field("target", &Absent::target).op("Poke", &Absent::Poke);
 }

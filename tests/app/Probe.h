@@ -57,6 +57,14 @@ private:
     double laterAt_ = -1.0;
 };
 
+// A class the fixture places only on an inactive object: the lookups still reach it.
+class Dormant : public engine::Behaviour {
+public:
+    int pokes = 0;
+    void Poke() { ++pokes; }
+    static void reflect(engine::Reflector<Dormant>& r);
+};
+
 // A class no fixture places, for the lookups that find no live behaviour.
 class Absent : public engine::Behaviour {
 public:

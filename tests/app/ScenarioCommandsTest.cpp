@@ -1,14 +1,21 @@
 // Every command of the scenario language against the fixture scene "Board", passing and failing,
 // with the exact message each failure gives. The scene (tests/app/fixtures/scenes/Board.json),
 // on a 1280 x 720 screen:
-//   /Canvas/Start    a button saying "start pressed"     /Canvas/Locked  a button not interactable
-//   /Canvas/Hidden   an inactive button                   /Canvas/Under   a button that
-//   /Canvas/Cover, /Canvas/Twin1,2  two buttons calling Probe.Twin                       a plain
-//   image, hides /Canvas/Volume   a slider at 0.5 logging "volume V"   /Canvas/Muted   a slider not
-//   interactable /Canvas/Fire     an event trigger: "fire down", "fire up" /Canvas/Stick    a
-//   joystick of radius 100             /Canvas/Title   the text "Gravelight" /Canvas/Bar      an
-//   image: sprite Heart, red, half filled             /Canvas/Panel   inactive /Logic           the
-//   Probe (see Probe.h)              /Keeper         a Probe kept across loads
+//   /Canvas/Start         a button that logs "start pressed"
+//   /Canvas/Locked        a button, not interactable
+//   /Canvas/Hidden        a button, inactive
+//   /Canvas/Under         a button under /Canvas/Cover, a plain image on top of it
+//   /Canvas/Twin1, Twin2  two buttons calling Probe.Twin
+//   /Canvas/Volume        a slider at 0.5 whose change logs "volume V"
+//   /Canvas/Muted         a slider, not interactable
+//   /Canvas/Fire          an event trigger logging "fire down" and "fire up"
+//   /Canvas/Stick         a joystick of radius 100
+//   /Canvas/Title         the text "Gravelight"
+//   /Canvas/Bar           an image: sprite Heart, red, half filled
+//   /Canvas/Panel         inactive
+//   /Sleeper              an inactive object with a Probe and a Dormant
+//   /Logic                the running Probe (see Probe.h)
+//   /Keeper               a Probe kept across scene loads
 
 #include <gtest/gtest.h>
 
@@ -145,8 +152,12 @@ const CommandCase kGameCases[] = {
     {"TeleportNothing", "teleport /Nope 1 2 3", 1, "no object at /Nope"},
     {"TeleportNeedsNumbers", "teleport /Logic 1 two 3", 1, "not a number: two"},
     {"CallWithArgument", "call Probe.Say \"hello there\"\nexpect log \"hello there\""},
-    {"CallReachesTheFirstLive", "call Probe.Count 2\nexpect field /Logic Probe.count 2\n"
-                                "expect field /Keeper Probe.count 0"},
+    // /Sleeper's Probe comes first in the scene, but it is not running.
+    {"CallReachesTheFirstRunning", "call Probe.Count 2\nexpect field /Logic Probe.count 2\n"
+                                   "expect field /Sleeper Probe.count 0\n"
+                                   "expect field /Keeper Probe.count 0"},
+    {"CallReachesTheOnlyOneNotRunning", "call Dormant.Poke\n"
+                                        "expect field /Sleeper Dormant.pokes 1"},
     {"CallMissingArgument", "call Probe.Say", 1, "Probe.Say needs an argument (string)"},
     {"CallExtraArgument", "call Probe.Pause now", 1, "Probe.Pause takes no argument"},
     {"CallBadArgument", "call Probe.Count two", 1, "bad argument for Probe.Count (int): two"},
