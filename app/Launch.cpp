@@ -1,6 +1,9 @@
 #include "app/Launch.h"
 
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/GameSession.h"
 #include "app/LaunchOptions.h"
@@ -77,6 +80,17 @@ int play(const LaunchOptions& options, const std::optional<ScenarioScript>& scri
     return kNormalEnd;
 }
 
+// The demo plays a whole run through the menus and chapters; on the player's own saved progress
+// it would overwrite it, so unless a data folder is named it plays on a fresh one of its own.
+LaunchOptions withDemoData(LaunchOptions options) {
+    if (!options.script.empty() || options.headless || !options.dataDir.empty()) return options;
+    options.dataDir =
+        std::filesystem::temp_directory_path() / ("gravelight-demo-" + std::to_string(::getuid()));
+    std::error_code ignored;
+    std::filesystem::remove_all(options.dataDir, ignored);
+    return options;
+}
+
 }  // namespace
 
 int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -104,7 +118,7 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "gravelight: " << error << "\n";
         return kBadStart;
     }
-    return play(*options, script, err);
+    return play(withDemoData(*options), script, err);
 }
 
 }  // namespace gravelight
