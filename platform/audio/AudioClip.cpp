@@ -28,23 +28,23 @@ std::filesystem::path AudioClip::pathOf(const std::string& name) {
 std::unique_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file,
                                               std::string& error) {
     // SDL reads and checks the file without an audio device; the samples are not kept.
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &samples, &bytes)) {
+    if (!SDL_LoadWAV(file.c_str(), &wavFormat, &samples, &bytes)) {
         error = "cannot read sound " + file.string() + ": " + SDL_GetError();
         return nullptr;
     }
     SDL_FreeWAV(samples);
-    const int bytesPerFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (bytesPerFrame <= 0 || spec.freq <= 0) {
+    const int bytesPerFrame = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
+    if (bytesPerFrame <= 0 || wavFormat.freq <= 0) {
         error = "cannot read sound " + file.string() + ": no samples format";
         return nullptr;
     }
     auto clip = std::make_unique<AudioClip>();
-    clip->frequency = spec.freq;
-    clip->channels = spec.channels;
-    clip->length = static_cast<float>(static_cast<double>(bytes / bytesPerFrame) / spec.freq);
+    clip->frequency = wavFormat.freq;
+    clip->channels = wavFormat.channels;
+    clip->length = static_cast<float>(static_cast<double>(bytes / bytesPerFrame) / wavFormat.freq);
     clip->file = file;
     return clip;
 }
