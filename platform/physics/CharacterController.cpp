@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <btBulletCollisionCommon.h>
 #include <glm/geometric.hpp>
@@ -24,6 +25,9 @@ constexpr int kMaxPushes = 4;
 constexpr float kLeast = 1.0e-5f;
 // A contact is on a face, not on an edge, when its normal is the face's own.
 constexpr float kOnFace = 0.99f;
+// Resting on the ground allows for this much more than the skin width.
+constexpr float kRestingSlack = 0.01f;
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -49,11 +53,13 @@ REGISTER_BEHAVIOUR(CharacterController);
 
 void CharacterController::setHeight(float height) {
     height_ = height;
+    mayOverlap_ = true;
     settingsChanged();
 }
 
 void CharacterController::setRadius(float radius) {
     radius_ = radius;
+    mayOverlap_ = true;
     settingsChanged();
 }
 
@@ -72,6 +78,11 @@ btTransform CharacterController::shapePose(const glm::vec3& position, const glm:
     return poseOf(position + rotation * (center() * scale), glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
+float CharacterController::bottomToCenter() const {
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape());
+    return capsule->getHalfHeight() + capsule->getRadius();
+}
+
 glm::vec3 CharacterController::capsuleCenter() const {
     const Transform& t = transform();
     return toGlm(shapePose(t.position(), t.rotation(), glm::abs(t.lossyScale())).getOrigin());
@@ -87,28 +98,27 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     }
     const glm::vec3 start = capsuleCenter();
     glm::vec3 center = start;
-    pushOutOfOverlaps(center);
+    // Only a teleport, a new size or something moving in can have left it overlapping; its own
+    // moves never do.
+    if (mayOverlap_ || start != restingCenter_) pushOutOfOverlaps(center);
+    mayOverlap_ = false;
 
     const glm::vec3 across(displacement.x, 0.f, displacement.z);
     const float up = std::max(displacement.y, 0.f);
     const float down = std::max(-displacement.y, 0.f);
-    const bool walking = isGrounded() && displacement.y <= 0.f && glm::length(across) > kLeast;
     const glm::vec3 free = center;
     unsigned flags = kNone;
-    const float lifted = rise(center, up, walking ? stepOffset_ : 0.f, flags);
+    rise(center, up, 0.f, flags);
     slideAcross(center, across, flags);
-    if (!comeDown(center, down + lifted, lifted > 0.f, flags)) {
-        // The step came down on ground too steep to stand on, so it was no step: walk into it.
-        center = free;
-        flags = kNone;
-        rise(center, up, 0.f, flags);
-        slideAcross(center, across, flags);
-        comeDown(center, down, false, flags);
-    }
+    comeDown(center, down, kNoLimit, flags);
+    // Walking on the ground into something: perhaps a step it can climb.
+    const bool walking = isGrounded() && displacement.y <= 0.f && glm::length(across) > kLeast;
+    if (walking && (flags & kSides)) stepUp(free, across, down, center, flags);
     if (!(flags & kBelow) && displacement.y <= 0.f && restsOnGround(center)) flags |= kBelow;
 
     transform().setPosition(transform().position() + (center - start));
     physics->place(*this);
+    restingCenter_ = capsuleCenter();
     const float frameTime = Time::deltaTime();
     velocity_ = frameTime > 0.f ? (center - start) / frameTime : glm::vec3(0.f);
     flags_ = flags;
@@ -129,67 +139,71 @@ void CharacterController::pushOutOfOverlaps(glm::vec3& center) {
     own.setWorldTransform(placed);
 }
 
+// The move again from `free`, lifted by the step offset first and set down on the step after.
+// It replaces the move made (`center`, `flags`) if it lands on walkable ground no higher than the
+// step offset over the ground and gets further along the way.
+void CharacterController::stepUp(const glm::vec3& free, const glm::vec3& across, float down,
+                                 glm::vec3& center, unsigned& flags) {
+    glm::vec3 stepped = free;
+    unsigned steppedFlags = kNone;
+    const float lifted = rise(stepped, 0.f, stepOffset_, steppedFlags);
+    if (lifted <= 0.f) return;
+    slideAcross(stepped, across, steppedFlags);
+    const float ground = stepped.y - lifted - bottomToCenter() - skinWidth_;
+    if (!comeDown(stepped, down + lifted, ground + stepOffset_, steppedFlags)) return;
+    if (glm::dot(stepped - center, across) <= kLeast * glm::length(across)) return;
+    center = stepped;
+    flags = steppedFlags;
+}
+
 // Up by `up` and then by `lift` more, as far as the ceiling allows; returns how much of the lift
 // it got.
 float CharacterController::rise(glm::vec3& center, float up, float lift, unsigned& flags) {
-    const float wanted = up + lift;
-    if (wanted <= 0.f) return 0.f;
-    float travelled = wanted;
+    const glm::vec3 from = center;
     SweepHit hit;
-    if (sweep(center, {0.f, wanted, 0.f}, hit)) {
-        travelled = travelBefore(hit);
-        if (travelled < up) flags |= kAbove;
-    }
-    center.y += travelled;
+    glm::vec3 left;
+    advance(center, {0.f, up + lift, 0.f}, hit, left);
+    const float travelled = center.y - from.y;
+    if (travelled < up - kLeast) flags |= kAbove;
     return std::max(0.f, travelled - up);
 }
 
 void CharacterController::slideAcross(glm::vec3& center, const glm::vec3& motion, unsigned& flags) {
     glm::vec3 remaining = motion;
-    for (int i = 0; i < kMaxSweeps && glm::length(remaining) > kLeast; ++i) {
+    for (int i = 0; i < kMaxSweeps; ++i) {
         SweepHit hit;
-        if (!sweep(center, remaining, hit)) {
-            center += remaining;
-            return;
-        }
-        const float length = glm::length(remaining);
-        const glm::vec3 direction = remaining / length;
-        const float travelled = travelBefore(hit);
-        center += direction * travelled;
-        remaining = direction * (length - travelled);
-        glm::vec3 plane = hit.normal;  // a walkable slope: on up along it
-        if (!climbable(hit)) {
+        if (!advance(center, remaining, hit, remaining)) return;
+        if (climbable(hit)) {
+            // A walkable slope: up along it, as far across as the move wanted.
+            const glm::vec3 level(remaining.x, 0.f, remaining.z);
+            remaining = level - glm::vec3(0.f, glm::dot(level, hit.normal) / hit.normal.y, 0.f);
+        } else {
             // A wall, or too steep: along it, and no higher.
             flags |= kSides;
-            plane = flattened(hit.normal);
+            const glm::vec3 wall = flattened(hit.normal);
+            remaining -= glm::dot(remaining, wall) * wall;
         }
-        remaining -= glm::dot(remaining, plane) * plane;
         // Never back against the way the move wanted to go.
         if (glm::dot(remaining, motion) <= 0.f) return;
     }
 }
 
-// Down by `drop`, landing on walkable ground or sliding down what is too steep. Returns false
-// when a step landed on ground too steep, which undoes the step.
-bool CharacterController::comeDown(glm::vec3& center, float drop, bool stepping, unsigned& flags) {
+// Down by `drop`, landing on walkable ground or sliding down what is too steep. A step lands
+// no higher than `highestStep`: returns false when it would land higher or on steep ground,
+// which undoes the step.
+bool CharacterController::comeDown(glm::vec3& center, float drop, float highestStep,
+                                   unsigned& flags) {
+    const bool stepping = highestStep < kNoLimit;
     glm::vec3 remaining(0.f, -drop, 0.f);
-    for (int i = 0; i < kMaxSweeps && glm::length(remaining) > kLeast; ++i) {
+    for (int i = 0; i < kMaxSweeps; ++i) {
         SweepHit hit;
-        if (!sweep(center, remaining, hit)) {
-            center += remaining;
-            return true;
-        }
-        const float length = glm::length(remaining);
-        const glm::vec3 direction = remaining / length;
-        const float travelled = travelBefore(hit);
-        center += direction * travelled;
+        if (!advance(center, remaining, hit, remaining)) return true;
+        if (stepping && (hit.point.y > highestStep || !walkable(hit.surfaceNormal))) return false;
         if (walkable(hit.surfaceNormal)) {
             flags |= kBelow;
             return true;
         }
-        if (stepping) return false;
         flags |= kSides;
-        remaining = direction * (length - travelled);
         remaining -= glm::dot(remaining, hit.normal) * hit.normal;
     }
     return true;
@@ -199,17 +213,32 @@ bool CharacterController::comeDown(glm::vec3& center, float drop, bool stepping,
 // have to press on it.
 bool CharacterController::restsOnGround(const glm::vec3& center) {
     SweepHit hit;
-    const float reach = std::max(2.f * skinWidth_, 0.01f);
-    return sweep(center, {0.f, -reach, 0.f}, hit) && walkable(hit.surfaceNormal);
+    return sweep(center, {0.f, -(skinWidth_ + kRestingSlack), 0.f}, hit) &&
+           walkable(hit.surfaceNormal);
+}
+
+// Moves along `motion`, stopping the skin width short of the first thing in the way. True when
+// something stopped it or lies within the skin width past the end: what it met is in `hit`, the
+// part of the motion not made in `left`.
+bool CharacterController::advance(glm::vec3& center, glm::vec3 motion, SweepHit& hit,
+                                  glm::vec3& left) {
+    left = glm::vec3(0.f);
+    const float length = glm::length(motion);
+    if (length <= kLeast) return false;
+    const glm::vec3 direction = motion / length;
+    if (!sweep(center, direction * (length + skinWidth_), hit)) {
+        center += motion;
+        return false;
+    }
+    const float travelled = std::clamp(hit.distance - skinWidth_, 0.f, length);
+    center += direction * travelled;
+    left = direction * (length - travelled);
+    return true;
 }
 
 bool CharacterController::sweep(const glm::vec3& from, const glm::vec3& motion, SweepHit& hit) {
     return world()->sweep(static_cast<const btConvexShape&>(*shape()), from, from + motion,
                           object(), hit);
-}
-
-float CharacterController::travelBefore(const SweepHit& hit) const {
-    return std::max(0.f, hit.distance - skinWidth_);
 }
 
 bool CharacterController::walkable(const glm::vec3& surfaceNormal) const {

@@ -60,14 +60,19 @@ protected:
                           const glm::vec3& scale) const override;
 
 private:
+    friend class PhysicsWorld;
+
     glm::vec3 capsuleCenter() const;
+    float bottomToCenter() const;
     void pushOutOfOverlaps(glm::vec3& center);
+    void stepUp(const glm::vec3& free, const glm::vec3& across, float down, glm::vec3& center,
+                unsigned& flags);
     float rise(glm::vec3& center, float up, float lift, unsigned& flags);
     void slideAcross(glm::vec3& center, const glm::vec3& motion, unsigned& flags);
-    bool comeDown(glm::vec3& center, float drop, bool stepping, unsigned& flags);
+    bool comeDown(glm::vec3& center, float drop, float highestStep, unsigned& flags);
     bool restsOnGround(const glm::vec3& center);
+    bool advance(glm::vec3& center, glm::vec3 motion, SweepHit& hit, glm::vec3& left);
     bool sweep(const glm::vec3& from, const glm::vec3& motion, SweepHit& hit);
-    float travelBefore(const SweepHit& hit) const;
     bool walkable(const glm::vec3& surfaceNormal) const;
     bool climbable(const SweepHit& hit) const;
 
@@ -79,6 +84,8 @@ private:
 
     unsigned flags_ = kNone;
     glm::vec3 velocity_{0.f};
+    glm::vec3 restingCenter_{0.f};  // where the last move left the capsule
+    bool mayOverlap_ = true;        // something may have come to overlap it since
 };
 
 }  // namespace engine

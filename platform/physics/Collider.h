@@ -92,7 +92,9 @@ private:
     std::uint64_t serial_;  // creation order, so pairs are reported in a stable order
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> collisionObject_;
-    glm::vec3 shapeScale_{0.f};           // the scale shape_ was made for
+    glm::vec3 shapeScale_{0.f};      // the scale shape_ was made for
+    glm::vec3 placedPosition_{0.f};  // the object's pose the shape was last placed at
+    glm::quat placedRotation_{1.f, 0.f, 0.f, 0.f};
     bool inBullet_ = false;               // collisionObject_ is in Bullet's world
     RigidBody* body_ = nullptr;           // the attached body, as of the last resolve
     const Behaviour* carrier_ = nullptr;  // the body or character controller that carries it

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/BulletMath.h"
@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/ShapeRaycast.h"
 
 namespace engine {
 namespace {
@@ -48,37 +49,57 @@ bool finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-class NearestRayHit : public btCollisionWorld::RayResultCallback {
-public:
-    NearestRayHit(std::uint32_t layerMask, bool hitTriggers)
-        : layerMask_(layerMask), hitTriggers_(hitTriggers) {
-        // Exact hits on spheres and capsules, and meshes only from the side they face.
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
-                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* collider = colliderOf(objectOf(proxy));
-        return collider && ((layerMask_ >> collider->object().layer()) & 1u) != 0 &&
-               (hitTriggers_ || !collider->isTrigger());
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                             bool normalInWorldSpace) override {
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        normal = normalInWorldSpace
-                     ? result.m_hitNormalLocal
-                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        return result.m_hitFraction;
-    }
-
-    btVector3 normal{0, 0, 0};
-
-private:
-    std::uint32_t layerMask_;
-    bool hitTriggers_;
+// A ray in distance units, its reach shrinking to the nearest hit found so far.
+struct RayProbe {
+    btVector3 origin;
+    btVector3 direction;
+    btVector3 inverse;
+    btScalar reach;
 };
+
+constexpr btScalar kMissed = std::numeric_limits<btScalar>::infinity();
+
+// Where the ray enters a box of the broadphase tree, or kMissed.
+btScalar entryInto(const btDbvtVolume& box, const RayProbe& ray) {
+    const btVector3 low = (box.Mins() - ray.origin) * ray.inverse;
+    const btVector3 high = (box.Maxs() - ray.origin) * ray.inverse;
+    btScalar enter = 0;
+    btScalar leave = ray.reach;
+    for (int axis = 0; axis < 3; ++axis) {
+        enter = std::max(enter, std::min(low[axis], high[axis]));
+        leave = std::min(leave, std::max(low[axis], high[axis]));
+    }
+    return enter <= leave ? enter : kMissed;
+}
+
+// Visits the leaves of a broadphase tree that the ray reaches, nearest box first, skipping
+// every box that starts beyond the nearest hit so far: a long ray across a level stops looking
+// once it has hit something.
+template <class Visit>
+void walkNearestFirst(const btDbvtNode* root, RayProbe& ray,
+                      std::vector<std::pair<const btDbvtNode*, btScalar>>& stack, Visit visit) {
+    stack.clear();
+    if (root) stack.emplace_back(root, entryInto(root->volume, ray));
+    while (!stack.empty()) {
+        const auto [node, entry] = stack.back();
+        stack.pop_back();
+        if (entry > ray.reach) continue;
+        if (node->isleaf()) {
+            visit(*static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
+        }
+        btScalar first = entryInto(node->childs[0]->volume, ray);
+        btScalar second = entryInto(node->childs[1]->volume, ray);
+        const btDbvtNode* nearer = node->childs[0];
+        const btDbvtNode* farther = node->childs[1];
+        if (second < first) {
+            std::swap(first, second);
+            std::swap(nearer, farther);
+        }
+        if (second != kMissed) stack.emplace_back(farther, second);
+        if (first != kMissed) stack.emplace_back(nearer, first);
+    }
+}
 
 class FirstBlockingContact : public btCollisionWorld::ConvexResultCallback {
 public:
@@ -178,6 +199,9 @@ PhysicsWorld::PhysicsWorld()
       bullet_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), configuration_.get())) {
     bullet_->setGravity(btVector3(0, -9.81f, 0));
+    // Pairs matter only to the simulation, which finds them when it steps: a collider moving
+    // need not look for its pairs at once.
+    broadphase_->m_deferedcollide = true;
     // The world keeps the bounds of what it moves itself; Bullet need not recompute them all.
     bullet_->setForceUpdateAllAabbs(false);
 }
@@ -224,15 +248,22 @@ void PhysicsWorld::add(Collider& collider) {
     resolve(collider);
     makeShape(collider, glm::abs(collider.transform().lossyScale()));
     // A controller carries the colliders below it; a body part changes its body.
-    if (collider.followsBody_ || dynamic_cast<CharacterController*>(&collider))
+    if (auto* controller = dynamic_cast<CharacterController*>(&collider)) {
+        controllers_.push_back(controller);
         attachmentsDirty_ = true;
+    }
+    if (collider.followsBody_) attachmentsDirty_ = true;
 }
 
 void PhysicsWorld::remove(Collider& collider) {
     if (collider.world_ != this) return;
     triggers_.forget(collider);
-    if (collider.followsBody_ || dynamic_cast<CharacterController*>(&collider)) {
+    if (collider.followsBody_) {
         dropSimulationOf(collider);
+        attachmentsDirty_ = true;
+    }
+    if (auto* controller = dynamic_cast<CharacterController*>(&collider)) {
+        std::erase(controllers_, controller);
         attachmentsDirty_ = true;
     }
     removeFromBullet(collider);
@@ -252,17 +283,37 @@ void PhysicsWorld::reshape(Collider& collider) {
 
 void PhysicsWorld::place(Collider& collider) {
     const Transform& transform = collider.transform();
+    const glm::vec3 position = transform.position();
+    const glm::quat rotation = transform.rotation();
     const glm::vec3 scale = glm::abs(transform.lossyScale());
     if (scale != collider.shapeScale_) {
         makeShape(collider, scale);
         return;
     }
     if (!collider.inBullet_) return;
-    const btTransform pose = collider.shapePose(transform.position(), transform.rotation(), scale);
+    if (position == collider.placedPosition_ && rotation == collider.placedRotation_) return;
     btCollisionObject& object = *collider.collisionObject_;
-    if (object.getWorldTransform() == pose) return;
-    object.setWorldTransform(pose);
+    object.setWorldTransform(collider.shapePose(position, rotation, scale));
+    collider.placedPosition_ = position;
+    collider.placedRotation_ = rotation;
     bullet_->updateSingleAabb(&object);
+    warnControllersNear(collider);
+}
+
+// A solid collider arriving or moving where a character controller stands may overlap it now,
+// which the controller's next move has to push out of.
+void PhysicsWorld::warnControllersNear(const Collider& collider) {
+    if (collider.isTrigger_ || !collider.inBullet_) return;
+    const btBroadphaseProxy* moved = collider.collisionObject_->getBroadphaseHandle();
+    for (CharacterController* controller : controllers_) {
+        if (controller == &collider || !controller->inBullet_) continue;
+        const btBroadphaseProxy* near = controller->collisionObject_->getBroadphaseHandle();
+        const btVector3 skin(controller->skinWidth_, controller->skinWidth_,
+                             controller->skinWidth_);
+        if (TestAabbAgainstAabb2(moved->m_aabbMin, moved->m_aabbMax, near->m_aabbMin - skin,
+                                 near->m_aabbMax + skin))
+            controller->mayOverlap_ = true;
+    }
 }
 
 void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
@@ -276,10 +327,13 @@ void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
     collider.shapeScale_ = scale;
     if (!collider.shape_) return;
     const Transform& transform = collider.transform();
+    collider.placedPosition_ = transform.position();
+    collider.placedRotation_ = transform.rotation();
     collider.collisionObject_->setCollisionShape(collider.shape_.get());
     collider.collisionObject_->setWorldTransform(
-        collider.shapePose(transform.position(), transform.rotation(), scale));
+        collider.shapePose(collider.placedPosition_, collider.placedRotation_, scale));
     addToBullet(collider);
+    warnControllersNear(collider);
 }
 
 void PhysicsWorld::addToBullet(Collider& collider) {
@@ -400,17 +454,36 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!finite(origin) || !finite(direction) || !(length > 1e-6f) || !(maxDistance > 0.f))
         return false;
     const glm::vec3 unit = direction / length;
-    const float reach = std::min(maxDistance, kLongestRay);
-    NearestRayHit nearest(layerMask, hitTriggers);
-    bullet_->rayTest(toBullet(origin), toBullet(origin + unit * reach), nearest);
-    if (!nearest.hasHit()) return false;
-    Collider* collider = colliderOf(nearest.m_collisionObject);
-    hit.distance = nearest.m_closestHitFraction * reach;
+    RayProbe ray{toBullet(origin), toBullet(unit), btVector3(0, 0, 0),
+                 std::min(maxDistance, kLongestRay)};
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar d = ray.direction[axis];
+        ray.inverse[axis] = std::abs(d) > 1e-20f ? 1 / d : btScalar(1e30f);
+    }
+    Collider* nearest = nullptr;
+    btVector3 normal(0, 0, 0);
+    const auto visit = [&](const btBroadphaseProxy& proxy) {
+        const btCollisionObject& object = *objectOf(&proxy);
+        Collider* collider = colliderOf(&object);
+        if (!collider || ((layerMask >> collider->object().layer()) & 1u) == 0) return;
+        if (collider->isTrigger() && !hitTriggers) return;
+        btScalar distance;
+        btVector3 surface;
+        if (!raycastShape(object, ray.origin, ray.direction, ray.reach, distance, surface)) return;
+        if (nearest && distance >= ray.reach) return;
+        ray.reach = distance;
+        nearest = collider;
+        normal = surface;
+    };
+    for (const btDbvt& tree : broadphase_->m_sets)
+        walkNearestFirst(tree.m_root, ray, rayStack_, visit);
+    if (!nearest) return false;
+    hit.distance = ray.reach;
     hit.point = origin + unit * hit.distance;
-    hit.normal = nearest.normal.fuzzyZero() ? -unit : toGlm(nearest.normal.normalized());
-    hit.collider = collider;
-    hit.rigidBody = collider->attachedRigidBody();
-    hit.body = hit.rigidBody ? &hit.rigidBody->object() : &collider->object();
+    hit.normal = toGlm(normal);
+    hit.collider = nearest;
+    hit.rigidBody = nearest->attachedRigidBody();
+    hit.body = hit.rigidBody ? &hit.rigidBody->object() : &nearest->object();
     return true;
 }
 

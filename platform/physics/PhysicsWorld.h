@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <LinearMath/btTransform.h>
@@ -10,8 +11,9 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/TriggerTracker.h"
 
-class btBroadphaseInterface;
 class btCollisionDispatcher;
+class btDbvtBroadphase;
+struct btDbvtNode;
 class btCollisionObject;
 class btCollisionShape;
 class btConvexShape;
@@ -22,6 +24,7 @@ class btSequentialImpulseConstraintSolver;
 
 namespace engine {
 
+class CharacterController;
 class Collider;
 class RigidBody;
 struct RaycastHit;
@@ -113,18 +116,21 @@ private:
     bool meets(const Collider& trigger, const Collider& other) const;
     bool overlaps(Collider& a, Collider& b);
     void dropSimulationOf(const Collider& collider);
+    void warnControllersNear(const Collider& collider);
 
     // Bullet's pieces, destroyed in the reverse order of their making.
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> bullet_;
 
     std::vector<Collider*> colliders_;
+    std::vector<CharacterController*> controllers_;
     std::vector<RigidBody*> bodies_;
     bool attachmentsDirty_ = false;
     TriggerTracker triggers_;
+    std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
 };
 
 }  // namespace engine
