@@ -105,6 +105,29 @@ void BM_ControllerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerMove);
 
+// The dearest move: walking diagonally into a wall too high to step onto, so the move slides
+// along it and then tries, and fails, to climb it.
+void BM_ControllerMoveIntoWall(benchmark::State& state) {
+    Graveyard level;
+    SceneObject& wall = level.engine.createObject("Wall");
+    wall.transform().setLocalPosition({2.f, 1.5f, 0.5f});
+    wall.addComponent<BoxCollider>().setSize({0.2f, 3, 6});
+    SceneObject& player = level.engine.createObject("Player");
+    player.transform().setLocalPosition({0.5f, 1.1f, 0.5f});
+    auto& controller = player.addComponent<CharacterController>();
+    controller.setRadius(0.4f);
+    for (int i = 0; i < 60; ++i)
+        controller.move({0.05f, -0.1f, 0});
+    int move = 0;
+    for (auto _ : state) {
+        const float way = (move++ / 30) % 2 == 0 ? 1.f : -1.f;
+        benchmark::DoNotOptimize(controller.move({0.05f, -0.2f, 0.02f * way}));
+    }
+    state.counters["against the wall"] =
+        (controller.collisionFlags() & CharacterController::kSides) ? 1 : 0;
+}
+BENCHMARK(BM_ControllerMoveIntoWall);
+
 // One fixed step of the physics world with the level loaded and nothing moving but the player:
 // the colliders are synced and the trigger volumes checked.
 void BM_FixedStepOfTheWorld(benchmark::State& state) {

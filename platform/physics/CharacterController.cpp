@@ -51,6 +51,11 @@ void CharacterController::reflect(Reflector<CharacterController>& r) {
 }
 REGISTER_BEHAVIOUR(CharacterController);
 
+CharacterController::~CharacterController() {
+    // Out of the world while still a controller, so the world forgets it as one.
+    if (world()) world()->remove(*this);
+}
+
 void CharacterController::setHeight(float height) {
     height_ = height;
     mayOverlap_ = true;
@@ -109,11 +114,13 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     const glm::vec3 free = center;
     unsigned flags = kNone;
     rise(center, up, 0.f, flags);
-    slideAcross(center, across, flags);
+    const float blockedAt = slideAcross(center, across, flags);
     comeDown(center, down, kNoLimit, flags);
-    // Walking on the ground into something: perhaps a step it can climb.
+    // Walking on the ground into something low enough to be a step: perhaps it can climb it.
     const bool walking = isGrounded() && displacement.y <= 0.f && glm::length(across) > kLeast;
-    if (walking && (flags & kSides)) stepUp(free, across, down, center, flags);
+    const float ground = free.y - bottomToCenter() - skinWidth_;
+    if (walking && blockedAt <= ground + stepOffset_ + skinWidth_)
+        stepUp(free, across, down, center, flags);
     if (!(flags & kBelow) && displacement.y <= 0.f && restsOnGround(center)) flags |= kBelow;
 
     transform().setPosition(transform().position() + (center - start));
@@ -168,11 +175,15 @@ float CharacterController::rise(glm::vec3& center, float up, float lift, unsigne
     return std::max(0.f, travelled - up);
 }
 
-void CharacterController::slideAcross(glm::vec3& center, const glm::vec3& motion, unsigned& flags) {
+// Across, sliding along walls and up walkable slopes; returns the height of the lowest contact
+// with a wall, or kNoLimit when none stopped it.
+float CharacterController::slideAcross(glm::vec3& center, const glm::vec3& motion,
+                                       unsigned& flags) {
+    float lowestWall = kNoLimit;
     glm::vec3 remaining = motion;
     for (int i = 0; i < kMaxSweeps; ++i) {
         SweepHit hit;
-        if (!advance(center, remaining, hit, remaining)) return;
+        if (!advance(center, remaining, hit, remaining)) return lowestWall;
         if (climbable(hit)) {
             // A walkable slope: up along it, as far across as the move wanted.
             const glm::vec3 level(remaining.x, 0.f, remaining.z);
@@ -180,12 +191,14 @@ void CharacterController::slideAcross(glm::vec3& center, const glm::vec3& motion
         } else {
             // A wall, or too steep: along it, and no higher.
             flags |= kSides;
+            lowestWall = std::min(lowestWall, hit.point.y);
             const glm::vec3 wall = flattened(hit.normal);
             remaining -= glm::dot(remaining, wall) * wall;
         }
         // Never back against the way the move wanted to go.
-        if (glm::dot(remaining, motion) <= 0.f) return;
+        if (glm::dot(remaining, motion) <= 0.f) break;
     }
+    return lowestWall;
 }
 
 // Down by `drop`, landing on walkable ground or sliding down what is too steep. A step lands

@@ -20,6 +20,8 @@ struct SweepHit;
 // ignores the colliders on its own object and below it.
 class CharacterController : public Collider {
 public:
+    ~CharacterController() override;
+
     // What the last move touched, as bits.
     enum Collision : unsigned {
         kNone = 0,
@@ -68,7 +70,7 @@ private:
     void stepUp(const glm::vec3& free, const glm::vec3& across, float down, glm::vec3& center,
                 unsigned& flags);
     float rise(glm::vec3& center, float up, float lift, unsigned& flags);
-    void slideAcross(glm::vec3& center, const glm::vec3& motion, unsigned& flags);
+    float slideAcross(glm::vec3& center, const glm::vec3& motion, unsigned& flags);
     bool comeDown(glm::vec3& center, float drop, float highestStep, unsigned& flags);
     bool restsOnGround(const glm::vec3& center);
     bool advance(glm::vec3& center, glm::vec3 motion, SweepHit& hit, glm::vec3& left);

@@ -26,8 +26,9 @@ class Reflector;
 // A collider takes part only while it is enabled on an active object; disabled, it is out of the
 // world altogether. It follows its object's position, rotation and scale (read when the world
 // syncs, see Physics::syncTransforms), and its layer is its object's layer. Its body is the
-// nearest rigid body on its object or its ancestors; a collider with none belongs to the static
-// world.
+// nearest enabled rigid body on its object or its ancestors; a collider with none belongs to the
+// static world. Which body or character controller carries a collider is worked out again
+// whenever colliders, bodies or controllers come and go, not when an object changes parent.
 class Collider : public Behaviour {
 public:
     Collider();

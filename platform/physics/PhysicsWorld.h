@@ -69,7 +69,9 @@ public:
 
     // The nearest hit along a ray, on a collider whose layer is in `layerMask`; trigger volumes
     // only when asked. A ray that starts inside a convex collider does not hit that collider, and
-    // a mesh is hit only from the side its triangles face.
+    // a mesh is hit only from the side its triangles face. The ray walks Bullet's broadphase trees
+    // nearest box first and stops looking past its nearest hit; each shape it reaches is tested
+    // by raycastShape.
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  std::uint32_t layerMask, bool hitTriggers, RaycastHit& hit);
     // Brings every collider in line with its object's transform now.

@@ -27,7 +27,7 @@ protected:
     }
 
     CharacterController& standingPlayer(const glm::vec3& feet = {0, 0, 0}, float height = 2.f) {
-        CharacterController& controller = player(feet + glm::vec3(0, 0.05f, 0), height);
+        CharacterController& controller = player(feet + glm::vec3(0, 0.2f, 0), height);
         walk(controller, {0, 0, 0}, 0.5f);
         return controller;
     }
@@ -175,7 +175,7 @@ TEST_F(ControllerTest, StandingUpPushesItOutOfTheGround) {
 
 TEST_F(ControllerTest, DoesNotTunnelThroughThinThingsAtLargeSteps) {
     // 20 units per second at 10 moves per second: two units a move, against things far thinner.
-    SceneObject& wall = solidBox("Wall", {5, 2, 0}, {0.05f, 4, 40});
+    solidBox("Wall", {5, 2, 0}, {0.05f, 4, 40});
     auto& quad = place("Glass", {0, 0, 0}).addComponent<MeshCollider>();
     quad.setMesh({{-5, 0, -9}, {-5, 4, -9}, {5, 4, -9}, {5, 0, -9}}, {0, 1, 2, 0, 2, 3});
     solidBox("Ledge", {20, 10, 0}, {4, 0.05f, 4});
@@ -193,7 +193,15 @@ TEST_F(ControllerTest, DoesNotTunnelThroughThinThingsAtLargeSteps) {
     walk(controller, {0, 0, 0}, 1.f, 10.f);
     EXPECT_GT(feetOf(controller).y, 10.f) << "a thin ledge catches a fast fall";
     EXPECT_TRUE(controller.isGrounded());
-    (void)wall;
+
+    // Terrain is a mesh, a surface with no inside at all.
+    auto& terrain = place("Terrain", {40, 5, 0}).addComponent<MeshCollider>();
+    terrain.setMesh({{-5, 0, -5}, {-5, 0, 5}, {5, 0.5f, 5}, {5, 0.5f, -5}}, {0, 1, 2, 0, 2, 3});
+    controller.transform().setPosition({40, 30, 0});
+    fall_ = -50.f;
+    walk(controller, {0, 0, 0}, 1.f, 10.f);
+    EXPECT_GT(feetOf(controller).y, 5.f) << "the terrain catches a fast fall";
+    EXPECT_TRUE(controller.isGrounded());
 }
 
 TEST_F(ControllerTest, VelocityIsTheActualDisplacementOverTheFrameTime) {
