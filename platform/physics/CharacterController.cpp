@@ -108,6 +108,20 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     if (mayOverlap_ || start != restingCenter_) pushOutOfOverlaps(center);
     mayOverlap_ = false;
 
+    const unsigned flags = sweepAndSlide(center, displacement);
+
+    transform().setPosition(transform().position() + (center - start));
+    physics->place(*this);
+    restingCenter_ = capsuleCenter();
+    const float frameTime = Time::deltaTime();
+    velocity_ = frameTime > 0.f ? (center - start) / frameTime : glm::vec3(0.f);
+    flags_ = flags;
+    return flags;
+}
+
+// The three passes: up, across, down; then, if that walked into something low, the same again
+// lifted by the step offset.
+unsigned CharacterController::sweepAndSlide(glm::vec3& center, const glm::vec3& displacement) {
     const glm::vec3 across(displacement.x, 0.f, displacement.z);
     const float up = std::max(displacement.y, 0.f);
     const float down = std::max(-displacement.y, 0.f);
@@ -118,17 +132,10 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     comeDown(center, down, kNoLimit, flags);
     // Walking on the ground into something low enough to be a step: perhaps it can climb it.
     const bool walking = isGrounded() && displacement.y <= 0.f && glm::length(across) > kLeast;
-    const float ground = free.y - bottomToCenter() - skinWidth_;
-    if (walking && blockedAt <= ground + stepOffset_ + skinWidth_)
+    const float groundLeft = free.y - bottomToCenter() - skinWidth_;
+    if (walking && blockedAt <= groundLeft + stepOffset_ + skinWidth_)
         stepUp(free, across, down, center, flags);
     if (!(flags & kBelow) && displacement.y <= 0.f && restsOnGround(center)) flags |= kBelow;
-
-    transform().setPosition(transform().position() + (center - start));
-    physics->place(*this);
-    restingCenter_ = capsuleCenter();
-    const float frameTime = Time::deltaTime();
-    velocity_ = frameTime > 0.f ? (center - start) / frameTime : glm::vec3(0.f);
-    flags_ = flags;
     return flags;
 }
 

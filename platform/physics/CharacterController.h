@@ -67,6 +67,7 @@ private:
     glm::vec3 capsuleCenter() const;
     float bottomToCenter() const;
     void pushOutOfOverlaps(glm::vec3& center);
+    unsigned sweepAndSlide(glm::vec3& center, const glm::vec3& displacement);
     void stepUp(const glm::vec3& free, const glm::vec3& across, float down, glm::vec3& center,
                 unsigned& flags);
     float rise(glm::vec3& center, float up, float lift, unsigned& flags);

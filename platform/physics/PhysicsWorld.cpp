@@ -23,7 +23,7 @@ constexpr int kSolidGroup = 1 << 0;
 constexpr int kSimulatedGroup = 1 << 1;
 constexpr int kPassiveGroup = 1 << 2;
 
-// The longest ray handed to Bullet; an endless one is cut to it.
+// The longest ray looked along; an endless one is cut to it.
 constexpr float kLongestRay = 1.0e5f;
 // A swept shape moving along a surface, or away from it, within this much is not stopped by it.
 constexpr float kGlancing = 1.0e-3f;
