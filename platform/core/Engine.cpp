@@ -257,8 +257,7 @@ bool Engine::loadSceneNow(std::string_view name) {
     activeScene_ = name;
     for (auto& root : built)
         attach(std::move(root));
-    for (auto& system : systems_)
-        system->sceneLoaded();
+    forEachSystem(&System::sceneLoaded);
     return true;
 }
 
@@ -290,8 +289,7 @@ void Engine::tick(double realSeconds) {
     clock_.gameTime += clock_.frameTime;
     ++clock_.frameCount;
 
-    for (auto& system : systems_)
-        system->beginFrame();
+    forEachSystem(&System::beginFrame);
     runPendingStarts();
     runFixedSteps();
     runPendingStarts();
@@ -301,8 +299,7 @@ void Engine::tick(double realSeconds) {
     runDelayedDestroys();
     runPendingStarts();
     runHook(lateOrder_, &Behaviour::lateUpdate);
-    for (auto& system : systems_)
-        system->endFrame();
+    forEachSystem(&System::endFrame);
     performSceneLoad();
     compactSequences();
     buryDestroyed();
@@ -320,8 +317,7 @@ void Engine::runFixedSteps() {
         clock_.inFixedStep = true;
         runPendingStarts();
         runHook(fixedOrder_, &Behaviour::fixedUpdate);
-        for (auto& system : systems_)
-            system->afterFixedStep();
+        forEachSystem(&System::afterFixedStep);
         clock_.inFixedStep = false;
     }
 }
@@ -495,6 +491,13 @@ void Engine::runDelayedDestroys() {
     for (auto& object : dueNow) {
         if (object) destroy(*object);
     }
+}
+
+void Engine::forEachSystem(void (System::*hook)()) {
+    // By index: a hook may add a system (a first collider made by a click), which can move the
+    // vector's storage.
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        (systems_[i].get()->*hook)();
 }
 
 void Engine::buryDestroyed() {

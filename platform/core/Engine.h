@@ -142,6 +142,7 @@ private:
     void endLifetimes(SceneObject& object);
     std::unique_ptr<SceneObject> detach(SceneObject& object);
     void buryDestroyed();
+    void forEachSystem(void (System::*hook)());
     void compactSequences();
     bool due(double at, double now) const { return now + 1e-6 >= at; }
 

@@ -140,3 +140,29 @@ TEST(TransformTest, FollowsTheLookConventions) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A system added from inside another system's hook (a first collider made by a click, say).
+struct LateSystem : System {
+    int frames = 0;
+    void endFrame() override { ++frames; }
+};
+struct AddingSystem : System {
+    void beginFrame() override {
+        for (int i = 0; i < 8; ++i)
+            Engine::current().addSystem<LateSystem>();
+    }
+};
+
+TEST(SystemsTest, ASystemAddedDuringAHookJoinsSafely) {
+    Engine engine;
+    engine.addSystem<AddingSystem>();
+    engine.tick(0.01);
+    ASSERT_NE(engine.system<LateSystem>(), nullptr);
+    EXPECT_EQ(engine.system<LateSystem>()->frames, 1);
+}
+
+}  // namespace
+}  // namespace engine::testing
