@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "flow/MusicManager.h"
+#include "flow/SoundManager.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/Prefs.h"
+
+namespace {
+
+// The two audio managers of the first scene, and copies of them as a later scene would bring.
+class AudioManagersTest : public ::testing::Test {
+protected:
+    AudioManagersTest() {
+        engine::Prefs::setActive(&store);
+        click = engine::Assets::global().find<engine::AudioClip>("button");
+        message = engine::Assets::global().find<engine::AudioClip>("message");
+        engine::SceneObject& sounds = engine.createObject("SoundManager");
+        soundSource = &sounds.addComponent<engine::AudioSource>();
+        sounds.addComponent<SoundManager>().clips = {click, click, message};
+        engine::SceneObject& music = engine.createObject("MusicManager");
+        musicSource = &music.addComponent<engine::AudioSource>();
+        music.addComponent<MusicManager>();
+        engine.tick(0.01);
+    }
+    ~AudioManagersTest() override { engine::Prefs::setActive(nullptr); }
+
+    engine::Prefs store;
+    engine::Engine engine;
+    const engine::AudioClip* click;
+    const engine::AudioClip* message;
+    engine::AudioSource* soundSource;
+    engine::AudioSource* musicSource;
+};
+
+TEST_F(AudioManagersTest, FollowTheStoredVolumesWithFullVolumeOnAFreshStore) {
+    EXPECT_EQ(soundSource->volume(), 1.f);
+    EXPECT_EQ(musicSource->volume(), 1.f);
+    store.setFloat("Sound", 0.f);
+    store.setFloat("Music", 0.4f);
+    engine.tick(0.01);
+    EXPECT_EQ(soundSource->volume(), 0.f);
+    EXPECT_FLOAT_EQ(musicSource->volume(), 0.4f);
+}
+
+TEST_F(AudioManagersTest, ASoundStillPlayingIsCutOffAndStartsAgain) {
+    const int playsBefore = soundSource->playCount();
+    SoundManager::instance->ButtonSound();
+    engine.tick(0.01);
+    SoundManager::instance->ButtonSound();
+    EXPECT_TRUE(soundSource->isPlaying());
+    EXPECT_EQ(soundSource->clip(), click);
+    EXPECT_EQ(soundSource->time(), 0.f) << "restarted from its beginning";
+    EXPECT_EQ(soundSource->playCount(), playsBefore + 2);
+    SoundManager::instance->MessageSound();
+    EXPECT_EQ(soundSource->clip(), message);
+}
+
+TEST_F(AudioManagersTest, LaterCopiesDestroyThemselvesAndTheFirstGoesOn) {
+    SoundManager* first = SoundManager::instance.get();
+    MusicManager* firstMusic = MusicManager::instance.get();
+    engine::SceneObject& copy = engine.createObject("SoundManager");
+    copy.addComponent<engine::AudioSource>();
+    copy.addComponent<SoundManager>();
+    engine::SceneObject& musicCopy = engine.createObject("MusicManager");
+    musicCopy.addComponent<MusicManager>();
+    EXPECT_TRUE(copy.isDestroyed());
+    EXPECT_TRUE(musicCopy.isDestroyed());
+    EXPECT_EQ(SoundManager::instance.get(), first);
+    EXPECT_EQ(MusicManager::instance.get(), firstMusic);
+    EXPECT_TRUE(engine.isKeptAcrossLoads(first->object()));
+}
+
+}  // namespace
