@@ -9,15 +9,38 @@ namespace engine {
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!owner_ || !owner_->activeInHierarchy() || !awoken_ || isDestroyed()) return;
-    if (enabled && !enabledHooked_) {
-        enabledHooked_ = true;
-        onEnable();
-        if (!started_ && owner_->engine()) owner_->engine()->queueStart(*this);
-    } else if (!enabled && enabledHooked_) {
-        enabledHooked_ = false;
-        onDisable();
+    if (!owner_ || !owner_->activeInHierarchy() || !awoken_) return;
+    if (enabled) {
+        enableIfLive();
+    } else {
+        disableIfEnabled();
     }
+}
+
+void Behaviour::wake() {
+    if (awoken_ || isDestroyed()) return;
+    awoken_ = true;
+    awake();
+}
+
+void Behaviour::enableIfLive() {
+    if (enabledHooked_ || !isActiveAndEnabled()) return;
+    enabledHooked_ = true;
+    onEnable();
+    if (!started_ && owner_->engine()) owner_->engine()->queueStart(*this);
+}
+
+void Behaviour::disableIfEnabled() {
+    if (!enabledHooked_) return;
+    enabledHooked_ = false;
+    onDisable();
+}
+
+void Behaviour::endLifetime() {
+    if (isDestroyed()) return;
+    disableIfEnabled();
+    if (awoken_) onDestroy();
+    lifetime_.end();
 }
 
 bool Behaviour::isActiveAndEnabled() const {

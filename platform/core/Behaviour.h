@@ -84,6 +84,14 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+
+    // The one place each hook transition happens; every path (activation, enabling, adding,
+    // destroying) goes through these, so a hook never runs twice or out of turn.
+    void wake();
+    void enableIfLive();
+    void disableIfEnabled();
+    void endLifetime();
+
     template <class T, class... Args>
     friend std::unique_ptr<T> makeBehaviour(Args&&... args);
 

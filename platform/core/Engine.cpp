@@ -69,15 +69,8 @@ void Engine::endLifetimes(SceneObject& object) {
     std::vector<Behaviour*> components;
     for (auto& component : object.components_)
         components.push_back(component.get());
-    for (Behaviour* behaviour : components) {
-        if (behaviour->isDestroyed()) continue;
-        if (behaviour->enabledHooked_) {
-            behaviour->enabledHooked_ = false;
-            behaviour->onDisable();
-        }
-        if (behaviour->awoken_) behaviour->onDestroy();
-        behaviour->lifetime_.end();
-    }
+    for (Behaviour* behaviour : components)
+        behaviour->endLifetime();
     object.activeInHierarchy_ = false;
     object.lifetime_.end();
     std::vector<SceneObject*> children;
@@ -116,12 +109,7 @@ void Engine::destroy(SceneObject& object, float delaySeconds) {
 
 void Engine::destroy(Behaviour& behaviour) {
     if (behaviour.isDestroyed()) return;
-    if (behaviour.enabledHooked_) {
-        behaviour.enabledHooked_ = false;
-        behaviour.onDisable();
-    }
-    if (behaviour.awoken_) behaviour.onDestroy();
-    behaviour.lifetime_.end();
+    behaviour.endLifetime();
     auto& components = behaviour.owner_->components_;
     auto found = std::find_if(components.begin(), components.end(),
                               [&](const auto& c) { return c.get() == &behaviour; });

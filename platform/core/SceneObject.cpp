@@ -50,25 +50,14 @@ void SceneObject::refreshActiveInHierarchy() {
         components.emplace_back(component.get());
     if (active) {
         for (auto& ref : components) {
-            Behaviour* behaviour = ref.get();
-            if (!behaviour || !activeInHierarchy_) continue;
-            if (!behaviour->awoken_) {
-                behaviour->awoken_ = true;
-                behaviour->awake();
-            }
-            if (activeInHierarchy_ && behaviour->enabled_ && !behaviour->enabledHooked_ &&
-                !behaviour->isDestroyed()) {
-                behaviour->enabledHooked_ = true;
-                behaviour->onEnable();
-                if (!behaviour->started_) engine_->queueStart(*behaviour);
-            }
+            // An earlier behaviour's hook may have deactivated the object again.
+            if (!ref || !activeInHierarchy_) continue;
+            ref->wake();
+            if (ref) ref->enableIfLive();
         }
     } else {
         for (auto& ref : components) {
-            Behaviour* behaviour = ref.get();
-            if (!behaviour || !behaviour->enabledHooked_) continue;
-            behaviour->enabledHooked_ = false;
-            behaviour->onDisable();
+            if (ref) ref->disableIfEnabled();
         }
         if (engine_) engine_->stopSequencesOf(*this);
     }
@@ -87,13 +76,8 @@ Behaviour& SceneObject::addBehaviour(std::unique_ptr<Behaviour> behaviour) {
     components_.push_back(std::move(behaviour));
     if (engine_) engine_->markOrderDirty();
     if (activeInHierarchy_) {
-        added.awoken_ = true;
-        added.awake();
-        if (added.enabled_ && activeInHierarchy_ && !added.isDestroyed()) {
-            added.enabledHooked_ = true;
-            added.onEnable();
-            engine_->queueStart(added);
-        }
+        added.wake();
+        added.enableIfLive();
     }
     return added;
 }
