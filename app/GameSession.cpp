@@ -25,13 +25,9 @@ GameSession::~GameSession() {
     engine_.reset();
     engine::Application::removeStateListener(stateListener_);
     prefs_->flush();
-    engine::Prefs::setActive(nullptr);
 }
 
 void GameSession::configureApplication() {
-    // One process runs one game, but tests run several sessions in a row: each starts from the
-    // application's defaults.
-    engine::Application::reset();
     engine::Application::setIdentifier(
         options_.appId.empty() ? engine::Application::kDefaultIdentifier : options_.appId);
     engine::PlatformKind platform = engine::PlatformKind::Desktop;

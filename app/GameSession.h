@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/LaunchOptions.h"
+#include "platform/core/Context.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 
@@ -47,6 +48,8 @@ public:
 private:
     void configureApplication();
 
+    // First, so it goes last: the store and the engine log through it to the end.
+    engine::ContextUse context_;
     LaunchOptions options_;
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<engine::Engine> engine_;

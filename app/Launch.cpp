@@ -10,6 +10,7 @@
 #include "app/Scenario.h"
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
+#include "platform/core/Context.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 
@@ -94,6 +95,8 @@ LaunchOptions withDemoData(LaunchOptions options) {
 }  // namespace
 
 int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Everything of the run (the log file, the application, the store, the engine) lives in it.
+    engine::Context run;
     std::string error;
     const std::optional<LaunchOptions> options = LaunchOptions::parse(args, error);
     if (!options) {

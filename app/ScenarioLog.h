@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Context.h"
+
 namespace gravelight {
 
 // What the game logged since the scenario started, as the log commands see it: the text of each
@@ -31,6 +33,7 @@ public:
 private:
     std::size_t find(std::string_view text) const;
 
+    engine::ContextUse context_;
     std::vector<std::string> lines_;
     std::size_t nextUntaken_ = 0;
     bool writingOwnLine_ = false;

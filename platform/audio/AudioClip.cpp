@@ -9,7 +9,7 @@ namespace {
 
 // Clips load on first use, as a scene names them.
 [[maybe_unused]] const bool clipLoaderInstalled = [] {
-    Assets::global().setLoader<AudioClip>(
+    Assets::registerLoader<AudioClip>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
             return AudioClip::loadWav(AudioClip::pathOf(name), error);
         });

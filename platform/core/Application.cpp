@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/core/Context.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -25,8 +26,7 @@ struct ApplicationState {
 };
 
 ApplicationState& state() {
-    static ApplicationState application;
-    return application;
+    return Context::current().service<ApplicationState>();
 }
 
 // The only schemes a link of the game uses: web pages and the two app stores.
@@ -177,10 +177,6 @@ int Application::addStateListener(StateListener listener) {
 void Application::removeStateListener(int id) {
     auto& listeners = state().listeners;
     std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Application::reset() {
-    state() = ApplicationState{};
 }
 
 }  // namespace engine

@@ -24,7 +24,8 @@ struct EnumNames<PlatformKind> {
 
 // The application as the game sees it: its identifier and platform kind (settings, so tests and
 // the headless runner can play the Android and iPhone paths on a desktop), the links it opens,
-// quitting, and whether it is in the background. One per process; main loop only.
+// quitting, and whether it is in the background. Its state belongs to the current context;
+// main loop only.
 class Application {
 public:
     static constexpr const char* kDefaultIdentifier = "com.gravelight.game";
@@ -64,9 +65,6 @@ public:
     static void setPaused(bool paused);
     static int addStateListener(StateListener listener);
     static void removeStateListener(int id);
-
-    // Defaults again: identifier, Desktop, no links, no handler, foreground, no listeners.
-    static void reset();
 };
 
 }  // namespace engine

@@ -1,14 +1,24 @@
 #include "platform/core/Assets.h"
 
+#include "platform/core/Context.h"
+
 namespace engine {
 
-Assets& Assets::global() {
-    static Assets assets;
-    return assets;
+namespace {
+
+std::map<std::type_index, Assets::Loader>& loaders() {
+    static std::map<std::type_index, Assets::Loader> byType;
+    return byType;
 }
 
-void Assets::setLoader(std::type_index type, Loader loader) {
-    loaders_[type] = std::move(loader);
+}  // namespace
+
+Assets& Assets::current() {
+    return Context::current().service<Assets>();
+}
+
+void Assets::registerLoader(std::type_index type, Loader loader) {
+    loaders()[type] = std::move(loader);
 }
 
 void Assets::add(std::type_index type, std::unique_ptr<Asset> asset) {
@@ -19,8 +29,8 @@ void Assets::add(std::type_index type, std::unique_ptr<Asset> asset) {
 const Asset* Assets::find(std::type_index type, std::string_view name, std::string* error) {
     auto key = std::make_pair(type, std::string(name));
     if (auto found = assets_.find(key); found != assets_.end()) return found->second.get();
-    auto loader = loaders_.find(type);
-    if (loader == loaders_.end()) {
+    auto loader = loaders().find(type);
+    if (loader == loaders().end()) {
         if (error) *error = "no asset named \"" + std::string(name) + "\"";
         return nullptr;
     }

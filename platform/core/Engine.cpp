@@ -10,16 +10,15 @@
 namespace engine {
 namespace {
 
-Engine* currentEngine = nullptr;
-
 // More fixed steps than this in one frame means the frame took far too long; the rest of the
 // backlog is dropped so a stall cannot snowball into ever longer frames.
 constexpr int kMaxFixedStepsPerFrame = 16;
 
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), previous_(currentEngine) {
-    currentEngine = this;
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), previous_(context_.context().runningEngine()) {
+    context_.context().setRunningEngine(this);
 }
 
 Engine::~Engine() {
@@ -31,16 +30,18 @@ Engine::~Engine() {
     deadObjects_.clear();
     deadBehaviours_.clear();
     systems_.clear();
-    currentEngine = previous_;
+    context_.context().setRunningEngine(previous_);
 }
 
 Engine& Engine::current() {
-    assert(currentEngine && "no engine is running");
-    return *currentEngine;
+    Engine* running = currentOrNull();
+    assert(running && "no engine is running");
+    return *running;
 }
 
 Engine* Engine::currentOrNull() {
-    return currentEngine;
+    const Context* context = Context::currentOrNull();
+    return context ? context->runningEngine() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +271,7 @@ void Engine::performSceneLoad() {
 // Within a phase behaviours run in scene order. A behaviour gets its start hook before any
 // other hook, so starts are also run before each later phase for behaviours enabled meanwhile.
 void Engine::tick(double realSeconds) {
-    currentEngine = this;
+    context_.context().setRunningEngine(this);
     clock_.realFrameTime = static_cast<float>(realSeconds);
     clock_.realTime += realSeconds;
     clock_.frameTime = static_cast<float>(realSeconds * clock_.timeScale);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Time.h"
@@ -31,8 +32,10 @@ struct EngineConfig {
 };
 
 // The running game: the scene's objects, the objects kept across scene loads, the clocks and
-// the frame loop. One engine is current at a time; behaviours reach it through the free
-// functions below.
+// the frame loop. It runs in the current context (the log, the application, the screen, the
+// assets and the active store), or in one of its own when there is none, so dropping an engine
+// made alone drops all of that with it. One engine is current at a time; behaviours reach it
+// through the free functions below.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -109,6 +112,9 @@ public:
 
 private:
     friend class SceneObject;
+
+    // First, so it goes last: the objects' last hooks may still log or write preferences.
+    ContextUse context_;
 
     struct RunningSequence {
         Sequence::Handle handle;

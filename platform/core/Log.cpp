@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/Context.h"
+
 namespace engine {
 namespace {
 
@@ -17,8 +19,12 @@ struct LogState {
 };
 
 LogState& state() {
-    static LogState s;
-    return s;
+    return Context::current().service<LogState>();
+}
+
+void writeToStderr(LogLevel level, std::string_view line) {
+    std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level).data(), static_cast<int>(line.size()),
+                 line.data());
 }
 
 }  // namespace
@@ -36,11 +42,14 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view line) {
-    LogState& s = state();
-    if (s.toStderr) {
-        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level).data(),
-                     static_cast<int>(line.size()), line.data());
+    // A line from before any context exists (a bad option, say) still reaches the terminal.
+    Context* context = Context::currentOrNull();
+    if (!context) {
+        writeToStderr(level, line);
+        return;
     }
+    LogState& s = context->service<LogState>();
+    if (s.toStderr) writeToStderr(level, line);
     if (s.file.is_open()) {
         s.file << '[' << logLevelName(level) << "] " << line << '\n';
         s.file.flush();

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Context.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -12,7 +14,8 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view logLevelName(LogLevel level);
 
 // The game's diagnostic log: plain lines with a level. Every line goes to stderr (unless muted)
-// and to the log file when one is open; tests add a sink to capture what was logged.
+// and to the log file when one is open; tests add a sink to capture what was logged. The
+// settings and sinks belong to the current context; with none, a line goes to stderr only.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -31,7 +34,8 @@ public:
     static void removeSink(int id);
 };
 
-// Captures every line logged while it lives; tests read `lines` or `contains`.
+// Captures every line logged to the current context while it lives (making a context when there
+// is none yet); tests read `lines` or `contains`.
 class LogCapture {
 public:
     struct Line {
@@ -48,6 +52,7 @@ public:
     void clear() { lines_.clear(); }
 
 private:
+    ContextUse context_;
     std::vector<Line> lines_;
     int sink_;
 };

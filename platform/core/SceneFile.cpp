@@ -93,7 +93,7 @@ public:
 
     const Asset& asset(std::type_index type, std::string_view name) override {
         std::string error;
-        const Asset* found = Assets::global().find(type, name, &error);
+        const Asset* found = Assets::current().find(type, name, &error);
         if (!found) throw DecodeError("", error);
         return *found;
     }

@@ -2,16 +2,22 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 #include <utility>
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 
 namespace engine {
 namespace {
 
-// Set by the app at start-up; game code reaches the store through Prefs::active().
-Prefs* activeStore = nullptr;
+// The store game code reaches through Prefs::active(): set by the app at start-up, else one
+// with no file. Kept by the current context.
+struct ActiveStore {
+    Prefs* store = nullptr;
+    std::unique_ptr<Prefs> withoutFile;
+};
 
 // Enough for any real device; the bound only keeps a broken file system from looping forever.
 constexpr int kMaxMovedAsideFiles = 10000;
@@ -63,7 +69,9 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
 
 Prefs::~Prefs() {
     if (hasPendingChanges()) flush();
-    if (activeStore == this) activeStore = nullptr;
+    Context* context = Context::currentOrNull();
+    ActiveStore* active = context ? context->find<ActiveStore>() : nullptr;
+    if (active && active->store == this) active->store = nullptr;
 }
 
 void Prefs::open() {
@@ -206,12 +214,14 @@ void Prefs::forgetPendingChanges() {
 }
 
 Prefs& Prefs::active() {
-    static Prefs withoutFile;
-    return activeStore ? *activeStore : withoutFile;
+    ActiveStore& active = Context::current().service<ActiveStore>();
+    if (active.store) return *active.store;
+    if (!active.withoutFile) active.withoutFile = std::make_unique<Prefs>();
+    return *active.withoutFile;
 }
 
 void Prefs::setActive(Prefs* store) {
-    activeStore = store;
+    Context::current().service<ActiveStore>().store = store;
 }
 
 std::filesystem::path Prefs::defaultDataDir() {

@@ -60,8 +60,9 @@ public:
     // False for a store with no file and for one running in memory after its file failed.
     bool isSaving() const { return database_.isOpen(); }
 
-    // The store game code reads and writes; the app sets it at start-up. Until then, and after
-    // setActive(nullptr) or the active store's destruction, it is a store with no file.
+    // The store game code reads and writes, kept by the current context; the app sets it at
+    // start-up. Until then, and after setActive(nullptr) or the active store's destruction, it is
+    // a store with no file.
     static Prefs& active();
     static void setActive(Prefs* store);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Context.h"
+
 namespace engine {
 namespace {
 
@@ -12,8 +14,7 @@ struct ScreenState {
 };
 
 ScreenState& state() {
-    static ScreenState screen;
-    return screen;
+    return Context::current().service<ScreenState>();
 }
 
 }  // namespace
@@ -46,10 +47,6 @@ ScreenOrientation Screen::orientation() {
 
 void Screen::setOrientation(ScreenOrientation orientation) {
     state().orientation = orientation;
-}
-
-void Screen::reset() {
-    state() = ScreenState{};
 }
 
 }  // namespace engine

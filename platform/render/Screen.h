@@ -25,7 +25,7 @@ std::string_view orientationName(ScreenOrientation orientation);
 // The screen the game is shown on, in pixels. The headless runner sets its size from the command
 // line and the window frontend from the window. Setting a size also sets the orientation that
 // size implies (taller than wide is Portrait, otherwise LandscapeLeft); a device that reports
-// its orientation sets it afterwards.
+// its orientation sets it afterwards. It starts at 1280 x 720, landscape, in every new context.
 class Screen {
 public:
     static constexpr int kDefaultWidth = 1280;
@@ -36,8 +36,6 @@ public:
     static void setSize(int width, int height);  // each at least 1
     static ScreenOrientation orientation();
     static void setOrientation(ScreenOrientation orientation);
-    // Back to 1280 x 720, landscape.
-    static void reset();
 };
 
 }  // namespace engine

@@ -47,7 +47,7 @@ bool hasPngSignature(std::FILE* file) {
 
 // Sprites named in scenes come from the content folder of the running engine.
 [[maybe_unused]] const bool spriteLoaderInstalled = [] {
-    Assets::global().setLoader<Sprite>(
+    Assets::registerLoader<Sprite>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
             const Engine* engine = Engine::currentOrNull();
             const std::filesystem::path content =

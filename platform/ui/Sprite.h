@@ -10,7 +10,7 @@ namespace engine {
 
 // A picture the UI shows, by name. Sprites load from content/sprites/NAME.png on first use; only
 // the size is read (from the PNG header), as drawing is the window frontend's business. Tests and
-// downloaded pictures add theirs through Assets::global().add.
+// downloaded pictures add theirs through Assets::current().add.
 struct Sprite : Asset {
     int width = 0;
     int height = 0;

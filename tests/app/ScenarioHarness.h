@@ -11,6 +11,7 @@
 #include "app/Scenario.h"
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "tests/prefs/TempDir.h"
 
@@ -24,9 +25,6 @@ inline std::filesystem::path fixtures() {
 // preferences in a fresh folder and the log kept off stderr.
 class ScenarioTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::setStderr(false); }
-    void TearDown() override { engine::Log::setStderr(true); }
-
     LaunchOptions boardOptions() const {
         LaunchOptions options;
         options.headless = true;
@@ -47,6 +45,9 @@ protected:
             ADD_FAILURE() << error;
             return {false, 0, error};
         }
+        // Each run in a context of its own, as each run of the executable is.
+        engine::Context run;
+        engine::Log::setStderr(false);
         ScenarioLog log;
         GameSession session(options);
         if (!session.start(error)) {

@@ -78,11 +78,11 @@ TEST(AudioClipTest, ScenesFindClipsByNameInTheSoundsFolder) {
     writeBytes(dir / "sounds" / "CreakingDoor.wav", wavBytes(22050, 1, 16, 22050 * 2));
     Engine engine(EngineConfig{.contentDir = dir.path()});
     std::string error;
-    const AudioClip* clip = Assets::global().find<AudioClip>("CreakingDoor", &error);
+    const AudioClip* clip = Assets::current().find<AudioClip>("CreakingDoor", &error);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->name, "CreakingDoor");
     EXPECT_NEAR(clip->length, 2.f, 1e-6);
-    EXPECT_FALSE(Assets::global().find<AudioClip>("NoSuchSound", &error));
+    EXPECT_FALSE(Assets::current().find<AudioClip>("NoSuchSound", &error));
 }
 
 class AudioSourceTest : public ::testing::Test {

@@ -15,8 +15,7 @@ namespace {
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { Application::reset(); }
-    void TearDown() override { Application::reset(); }
+    Context context;
 };
 
 TEST_F(ApplicationTest, IdentifierAndPlatformAreSettingsWithOurDefaults) {
@@ -26,9 +25,12 @@ TEST_F(ApplicationTest, IdentifierAndPlatformAreSettingsWithOurDefaults) {
     Application::setPlatform(PlatformKind::Android);
     EXPECT_EQ(Application::identifier(), "com.gravelight.test");
     EXPECT_EQ(Application::platform(), PlatformKind::Android);
-    Application::reset();
-    EXPECT_EQ(Application::identifier(), "com.gravelight.game");
-    EXPECT_EQ(Application::platform(), PlatformKind::Desktop);
+    {
+        Context another;
+        EXPECT_EQ(Application::identifier(), "com.gravelight.game") << "a new context's own";
+        EXPECT_EQ(Application::platform(), PlatformKind::Desktop);
+    }
+    EXPECT_EQ(Application::identifier(), "com.gravelight.test") << "the first one's again";
 }
 
 TEST_F(ApplicationTest, PlatformNamesFromTheCommandLine) {

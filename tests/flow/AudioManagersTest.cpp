@@ -12,8 +12,8 @@ class AudioManagersTest : public ::testing::Test {
 protected:
     AudioManagersTest() {
         engine::Prefs::setActive(&store);
-        click = engine::Assets::global().find<engine::AudioClip>("button");
-        message = engine::Assets::global().find<engine::AudioClip>("message");
+        click = engine::Assets::current().find<engine::AudioClip>("button");
+        message = engine::Assets::current().find<engine::AudioClip>("message");
         engine::SceneObject& sounds = engine.createObject("SoundManager");
         soundSource = &sounds.addComponent<engine::AudioSource>();
         sounds.addComponent<SoundManager>().clips = {click, click, message};
@@ -22,7 +22,6 @@ protected:
         music.addComponent<MusicManager>();
         engine.tick(0.01);
     }
-    ~AudioManagersTest() override { engine::Prefs::setActive(nullptr); }
 
     engine::Prefs store;
     engine::Engine engine;

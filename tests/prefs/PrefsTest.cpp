@@ -267,6 +267,7 @@ TEST(PrefsWithoutFile, KeepsValuesInMemoryAndFlushSucceeds) {
 }
 
 TEST(PrefsActive, IsTheStoreTheAppSetElseOneWithoutFile) {
+    Context context;
     Prefs& withoutFile = Prefs::active();
     EXPECT_FALSE(withoutFile.isSaving());
     EXPECT_EQ(&Prefs::active(), &withoutFile);

@@ -12,11 +12,9 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() {
-        Screen::reset();
         eye = &engine.createObject("Eye");
         camera = &eye->addComponent<Camera>();
     }
-    ~CameraTest() override { Screen::reset(); }
 
     Engine engine;
     SceneObject* eye = nullptr;
@@ -107,7 +105,7 @@ TEST_F(CameraTest, TheMainCameraIsTheFirstEnabledTaggedOneElseTheFirstEnabledOne
 }
 
 TEST(ScreenTest, TheSizeSetsTheOrientationUntilTheDeviceReportsOne) {
-    Screen::reset();
+    Context context;
     EXPECT_EQ(Screen::width(), 1280);
     EXPECT_EQ(Screen::height(), 720);
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
@@ -118,7 +116,6 @@ TEST(ScreenTest, TheSizeSetsTheOrientationUntilTheDeviceReportsOne) {
     Screen::setSize(0, -3);
     EXPECT_EQ(Screen::width(), 1) << "a screen always has a pixel, so projections stay finite";
     EXPECT_EQ(Screen::height(), 1);
-    Screen::reset();
 }
 
 }  // namespace

@@ -233,11 +233,12 @@ TEST(SpriteTest, AMissingOrBrokenPictureRefusesTheScene) {
 }
 
 TEST(SpriteTest, AnAddedSpriteIsFoundByName) {
+    Context context;
     auto sprite = std::make_unique<Sprite>();
     sprite->name = "Generated";
     sprite->width = 64;
-    Assets::global().add(typeid(Sprite), std::move(sprite));
-    const Sprite* found = Assets::global().find<Sprite>("Generated");
+    Assets::current().add(typeid(Sprite), std::move(sprite));
+    const Sprite* found = Assets::current().find<Sprite>("Generated");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->width, 64);
 }

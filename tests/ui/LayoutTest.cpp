@@ -81,7 +81,6 @@ TEST(LayoutTest, RectanglesFollowAnchorsPivotSizeAndPosition) {
         expectRect(rect.screenRect(), c.min, c.max);
         engine.destroy(element);
     }
-    Screen::reset();
 }
 
 TEST(LayoutTest, AChildIsPlacedInItsParentsRectangleAndCanBeMovedToAScreenPoint) {
