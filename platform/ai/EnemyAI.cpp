@@ -17,9 +17,6 @@ namespace {
 constexpr const char* kPlayerTag = "Player";
 // Frame times add up in floating point; a cooldown within this of its end is over.
 constexpr float kTimeSlack = 1e-4f;
-// Standing on the ground, a small downward speed keeps the controller pressed onto it, so it
-// stays grounded on the way down a slope.
-constexpr float kGroundPress = -1.f;
 
 SceneObject* findActiveWithTag(SceneObject& object, std::string_view tag) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return nullptr;
@@ -126,11 +123,15 @@ void EnemyAI::face(const glm::vec3& toPlayer) {
     if (glm::length(toPlayer) > 1e-4f) transform().lookAt(transform().position() + toPlayer);
 }
 
-// Across at `horizontalVelocity`, and down as gravity pulls while it is off the ground.
+// Across at `horizontalVelocity`, and down as gravity pulls while it is off the ground. An enemy
+// standing on the ground is not moved at all: the controller's sweeps are nearly all of an
+// enemy's frame, and standing still they would find nothing new.
 void EnemyAI::move(const glm::vec3& horizontalVelocity, float deltaTime) {
     if (!controller_) return;
+    const bool standing = horizontalVelocity == glm::vec3(0.f);
     if (controller_->isGrounded()) {
-        fallSpeed_ = kGroundPress;
+        if (standing) return;
+        fallSpeed_ = 0.f;
     } else {
         fallSpeed_ += Physics::gravity().y * deltaTime;
     }
