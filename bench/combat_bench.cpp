@@ -46,14 +46,15 @@ public:
     EnemyAI* enemy;
 };
 
-// A zombie waiting for a player out of sight: it only stands on the ground.
-void BM_EnemyIdleFrame(benchmark::State& state) {
-    Yard yard(40.f);
+// A zombie standing its ground `distance` units from the player: waiting for a player out of
+// sight (40), or within reach, facing the player and striking at its interval (1.3).
+void BM_EnemyStandingFrame(benchmark::State& state) {
+    Yard yard(static_cast<float>(state.range(0)) / 10.f);
     for (auto _ : state)
         yard.enemy->think(kFrame);
-    state.counters["idle"] = yard.enemy->state() == EnemyAI::State::Idle;
+    state.counters["attacking"] = yard.enemy->state() == EnemyAI::State::Attacking;
 }
-BENCHMARK(BM_EnemyIdleFrame);
+BENCHMARK(BM_EnemyStandingFrame)->ArgName("tenths")->Arg(400)->Arg(13);
 
 // A zombie running after the player across open ground; the player keeps stepping back ahead of
 // it, so every frame is a chase.
@@ -86,14 +87,5 @@ void BM_EnemyControllerMoveAlone(benchmark::State& state) {
     state.counters["grounded"] = controller->isGrounded();
 }
 BENCHMARK(BM_EnemyControllerMoveAlone);
-
-// A zombie within reach, facing the player and striking at its interval.
-void BM_EnemyAttackFrame(benchmark::State& state) {
-    Yard yard(1.3f);
-    for (auto _ : state)
-        yard.enemy->think(kFrame);
-    state.counters["attacking"] = yard.enemy->state() == EnemyAI::State::Attacking;
-}
-BENCHMARK(BM_EnemyAttackFrame);
 
 }  // namespace
