@@ -103,6 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EnemyTest, AHitStopsItInItsTracksForItsReactionTime) {
+    EnemyAI& enemy = enemyAt(12.f);
+    enemy.hitReactionTime = 0.5f;
+    run(0.5);
+    const float hitAt = zOf(enemy);
+    enemy.ApplyDamage(5.f, TargetKind::Player, nullptr, 100.f, false);
+    run(0.48);
+    EXPECT_NEAR(zOf(enemy), hitAt, 1e-3f);
+    EXPECT_FALSE(animatorOf(enemy).getBool("isRunning"));
+    run(0.1);
+    EXPECT_LT(zOf(enemy), hitAt - 0.1f) << "and then runs on";
+}
+
 TEST_F(EnemyTest, StrikesAtItsIntervalWithinReachAndNotWhilePaused) {
     EnemyAI& enemy = enemyAt(1.3f);
     enemy.attackDamage = 7;
