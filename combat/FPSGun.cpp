@@ -137,9 +137,11 @@ void FPSGun::leaveImpact(const engine::RaycastHit& hit) {
         impact = monsterbloodImpact.get();
     }
     if (!impact) return;
+    // The template waits hidden in the scene; its copy is shown where the shot struck.
     engine::SceneObject& copy = engine::instantiate(*impact);
     copy.transform().setPosition(hit.point);
     copy.transform().lookAt(hit.point + hit.normal);
+    copy.setActive(true);
     engine::destroy(copy, kImpactLifetime);
 }
 

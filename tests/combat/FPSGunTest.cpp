@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "combat/FPSGun.h"
 #include "platform/ai/EnemyAI.h"
@@ -35,7 +36,9 @@ protected:
         muzzle->transform().setLocalPosition({0, 1.5f, 0});
         counter = &engine.createObject("Counter").addComponent<engine::Text>();
         blood = &engine.createObject("Blood");
+        blood->setActive(false);
         dust = &engine.createObject("Dust");
+        dust->setActive(false);
 
         SceneObject& held = engine.createObject("Gun");
         source = &held.addComponent<engine::AudioSource>();
@@ -85,12 +88,16 @@ protected:
         for (int wait = 0; wait < 1000 && (gun->isShooting || gun->isReloading); ++wait)
             frame();
     }
-    int copiesOf(const char* name) const {
-        int copies = 0;
-        for (SceneObject* root : engine.roots())
-            copies += !root->isDestroyed() && root->name() == name;
-        return copies - 1;  // the template
+    // The shown copies of a hidden impact template.
+    std::vector<SceneObject*> shown(const char* name) const {
+        std::vector<SceneObject*> copies;
+        for (SceneObject* root : engine.roots()) {
+            if (!root->isDestroyed() && root->activeSelf() && root->name() == name)
+                copies.push_back(root);
+        }
+        return copies;
     }
+    int copiesOf(const char* name) const { return static_cast<int>(shown(name).size()); }
 
     engine::Engine engine;
     engine::AudioClip reloadSound, shotSound, emptySound;
@@ -222,7 +229,7 @@ struct Target {
     const char* colliderTag;
     const char* bodyTag;  // null: the collider has no body of its own
     bool hurt;
-    const char* impact;  // the template copied, or null
+    const char* impact;  // the template copied, or empty
 };
 
 class ShotTest : public GunTest, public ::testing::WithParamInterface<Target> {};
@@ -250,6 +257,10 @@ TEST_P(ShotTest, HurtsTheBodyAndMarksTheColliderByTheirTags) {
     EXPECT_EQ(enemy.health, target.hurt ? 95.f : 100.f);
     EXPECT_EQ(copiesOf("Blood"), target.impact == std::string("Blood") ? 1 : 0);
     EXPECT_EQ(copiesOf("Dust"), target.impact == std::string("Dust") ? 1 : 0);
+    for (SceneObject* copy : shown(target.impact)) {
+        EXPECT_NEAR(copy->transform().position().z, 9.5f, 1e-3f) << "on the struck face";
+        EXPECT_NEAR(copy->transform().forward().z, -1.f, 1e-3f) << "along its normal";
+    }
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
     EXPECT_EQ(log.lines()[0].text, "Struck");
