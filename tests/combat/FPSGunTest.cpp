@@ -140,6 +140,19 @@ TEST_F(GunTest, CountsTheClipAndTheReserveThroughEveryReload) {
     EXPECT_EQ(animator->triggerCount("isReloading"), 4);
 }
 
+TEST_F(GunTest, HoldingTheButtonFiresEveryHalfSecondAndWaitsOutTheReload) {
+    gun->OnPointerDownShootPressed();
+    run(1.9);
+    EXPECT_EQ(gun->bulletShooted, 4) << "each shot the frame after the last one's half second";
+    run(1.4);
+    EXPECT_EQ(gun->bulletShooted, 0) << "half a second after the sixth shot the reload began";
+    EXPECT_TRUE(gun->isReloading);
+    run(4.8);
+    EXPECT_EQ(gun->bulletShooted, 0);
+    run(0.2);
+    EXPECT_EQ(gun->bulletShooted, 1) << "the next shot five seconds after the reload began";
+}
+
 TEST_F(GunTest, TheReloadKeyRunsAWholeReloadAndTakesTheShotsFired) {
     press(engine::Key::R);
     EXPECT_TRUE(gun->isReloading);
