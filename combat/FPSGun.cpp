@@ -1,0 +1,205 @@
+#include "combat/FPSGun.h"
+
+#include <algorithm>
+#include <string>
+
+#include "flow/Show.h"
+#include "platform/ai/EnemyAI.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+
+REGISTER_BEHAVIOUR(FPSGun);
+
+namespace {
+
+constexpr std::size_t kReloadSound = 0;
+constexpr std::size_t kShotSound = 1;
+constexpr std::size_t kEmptyGunSound = 2;
+constexpr float kShotReach = 2000.f;
+constexpr float kRagdollForce = 100.f;
+constexpr float kNormalFieldOfView = 80.f;
+constexpr float kZoomedFieldOfView = 40.f;
+constexpr double kShotPause = 0.5;
+constexpr double kReloadTime = 5.0;
+constexpr float kImpactLifetime = 2.f;
+
+}  // namespace
+
+void FPSGun::reflect(engine::Reflector<FPSGun>& r) {
+    r.field("mainEye", &FPSGun::mainEye)
+        .field("normalShooting", &FPSGun::normalShooting)
+        .field("zoomedShooting", &FPSGun::zoomedShooting)
+        .field("reticleMidPoint", &FPSGun::reticleMidPoint)
+        .field("shootingPoint", &FPSGun::shootingPoint)
+        .field("muzzleFlash", &FPSGun::muzzleFlash)
+        .field("soundClip", &FPSGun::soundClip)
+        .field("shootPressed", &FPSGun::shootPressed)
+        .field("isShooting", &FPSGun::isShooting)
+        .field("isReloading", &FPSGun::isReloading)
+        .field("isZoomed", &FPSGun::isZoomed)
+        .field("magazine", &FPSGun::magazine)
+        .field("bulletsFirePerRound", &FPSGun::bulletsFirePerRound)
+        .field("bulletShooted", &FPSGun::bulletShooted)
+        .field("bulletText", &FPSGun::bulletText)
+        .field("DamageAmount", &FPSGun::DamageAmount)
+        .field("monsterbloodImpact", &FPSGun::monsterbloodImpact)
+        .field("environmentImapct", &FPSGun::environmentImapct)
+        .field("layerMask", &FPSGun::layerMask)
+        .op("OnPointerDownShootPressed", &FPSGun::OnPointerDownShootPressed)
+        .op("OnPointerUpShootPressed", &FPSGun::OnPointerUpShootPressed)
+        .op("Reloading", &FPSGun::Reloading)
+        .op("Zooming", &FPSGun::Zooming);
+}
+
+void FPSGun::start() {
+    bulletShooted = 0;
+    gunAnimation = getComponent<engine::Animator>();
+    source = getComponent<engine::AudioSource>();
+    playClip(kReloadSound);
+}
+
+void FPSGun::onEnable() {
+    // Switching away from the gun ended its waits; it comes back ready, whatever they were doing.
+    isShooting = false;
+    isReloading = false;
+    refreshCounter();
+}
+
+void FPSGun::update() {
+    refreshCounter();
+    const bool ready = !isShooting && !isReloading;
+    if ((engine::Input::getKeyDown(engine::Key::X) || shootPressed) && ready) pullTrigger();
+    if (engine::Input::getKeyDown(engine::Key::R) && !isShooting && !isReloading && magazine != 0)
+        Reloading();
+}
+
+void FPSGun::refreshCounter() {
+    if (!bulletText) return;
+    bulletText->text = std::to_string(bulletsFirePerRound - bulletShooted) + " / " +
+                       std::to_string(std::max(magazine - bulletsFirePerRound, 0));
+}
+
+// A shot takes a loaded bullet. A spent clip with bullets still in reserve (the gun was put
+// away in the half second after its last shot, or a clip that ran dry got ammunition) reloads
+// instead, so the counts never go below zero.
+void FPSGun::pullTrigger() {
+    const int loaded = bulletsFirePerRound - bulletShooted;
+    const int left = magazine - bulletShooted;
+    if (loaded > 0 && left > 0) {
+        fire();
+    } else if (left > 0) {
+        Reloading();
+    } else {
+        playEmptyGun();
+    }
+}
+
+void FPSGun::fire() {
+    if (muzzleFlash) muzzleFlash->play();
+    ++bulletShooted;
+    if (gunAnimation) gunAnimation->setTrigger("isShooting");
+    playClip(kShotSound);
+    isShooting = true;
+    startSequence(WaitAfterShoot());
+
+    if (!shootingPoint) return;
+    engine::Transform& muzzle = shootingPoint->transform();
+    if (reticleMidPoint) muzzle.lookAt(reticleMidPoint->transform().position());
+    engine::RaycastHit hit;
+    if (!engine::Physics::raycast(muzzle.position(), muzzle.forward(), kShotReach,
+                                  static_cast<std::uint32_t>(layerMask), hit)) {
+        return;
+    }
+    hurtEnemy(hit);
+    leaveImpact(hit);
+    engine::Log::error(hit.collider->object().name());
+}
+
+// The body is hurt: a limb's collider passes the shot on to the enemy it belongs to.
+void FPSGun::hurtEnemy(const engine::RaycastHit& hit) {
+    if (!hit.body || !hit.body->compareTag("Enemy")) return;
+    if (auto* enemy = hit.body->getComponent<engine::EnemyAI>()) {
+        enemy->ApplyDamage(static_cast<float>(DamageAmount), engine::TargetKind::Player, nullptr,
+                           kRagdollForce, false);
+    }
+}
+
+// The impact is left where the collider itself was struck, by what that collider is.
+void FPSGun::leaveImpact(const engine::RaycastHit& hit) {
+    const engine::SceneObject& struck = hit.collider->object();
+    engine::SceneObject* impact = nullptr;
+    if (struck.compareTag("Environment")) {
+        impact = environmentImapct.get();
+    } else if (struck.compareTag("Enemy")) {
+        impact = monsterbloodImpact.get();
+    }
+    if (!impact) return;
+    // The template waits hidden in the scene; its copy is shown where the shot struck.
+    engine::SceneObject& copy = engine::instantiate(*impact);
+    copy.transform().setPosition(hit.point);
+    copy.transform().lookAt(hit.point + hit.normal);
+    copy.setActive(true);
+    engine::destroy(copy, kImpactLifetime);
+}
+
+void FPSGun::playClip(std::size_t index) {
+    if (!source || index >= soundClip.size()) return;
+    source->setClip(soundClip[index]);
+    source->play();
+}
+
+// The click of an empty gun is heard through to its end, however long the button is held.
+void FPSGun::playEmptyGun() {
+    if (!source || kEmptyGunSound >= soundClip.size()) return;
+    source->setClip(soundClip[kEmptyGunSound]);
+    if (!source->isPlaying()) source->play();
+}
+
+void FPSGun::Reloading() {
+    if (gunAnimation) gunAnimation->setTrigger("isReloading");
+    playClip(kReloadSound);
+    isReloading = true;
+    if (isZoomed) aimWith(false);
+    magazine -= bulletShooted;
+    bulletShooted = 0;
+    // Fewer bullets left than a clip holds: the clip shrinks to what is left, and never grows
+    // back. A clip that ran dry (size 0) takes up whatever ammunition came since.
+    if (bulletsFirePerRound == 0 || magazine / bulletsFirePerRound <= 0) {
+        bulletsFirePerRound = magazine;
+    }
+    startSequence(WaitAfterReload());
+}
+
+void FPSGun::Zooming() {
+    const bool zoomed = !isZoomed;
+    aimWith(zoomed);
+    const engine::Ref<engine::SceneObject>& aimingSet = zoomed ? zoomedShooting : normalShooting;
+    if (aimingSet) reticleMidPoint = aimingSet->child(0);
+    isZoomed = zoomed;
+}
+
+// The view and the aiming set of the zoomed or the normal aim; the reticle is left as it is.
+void FPSGun::aimWith(bool zoomed) {
+    if (mainEye) {
+        if (auto* camera = mainEye->getComponent<engine::Camera>()) {
+            camera->setFieldOfView(zoomed ? kZoomedFieldOfView : kNormalFieldOfView);
+        }
+    }
+    show(zoomedShooting, zoomed);
+    show(normalShooting, !zoomed);
+}
+
+engine::Sequence FPSGun::WaitAfterShoot() {
+    co_await engine::wait(kShotPause);
+    if (bulletShooted == bulletsFirePerRound && magazine != 0) Reloading();
+    isShooting = false;
+}
+
+engine::Sequence FPSGun::WaitAfterReload() {
+    co_await engine::wait(kReloadTime);
+    isReloading = false;
+    if (isZoomed) aimWith(true);
+}

@@ -1,0 +1,3 @@
+#include "combat/LanternDamage.h"
+
+REGISTER_BEHAVIOUR(LanternDamage);

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/FPSGun.h"
+#include "platform/ai/EnemyAI.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+using engine::SceneObject;
+
+// A gun held at the origin, aiming down the z axis at a reticle ten units away, with a clip of 6
+// and 20 bullets; the scene's impact templates, and clips of known lengths.
+class GunTest : public ::testing::Test {
+protected:
+    GunTest() {
+        reloadSound.length = 1.f;
+        shotSound.length = 0.3f;
+        emptySound.length = 0.4f;
+        eye = &engine.createObject("Eye").addComponent<engine::Camera>();
+        normal = &engine.createObject("Normal");
+        normal->transform().setLocalPosition({0, 1.5f, 10});
+        engine.createObject("Mid", normal);
+        zoomed = &engine.createObject("Zoomed");
+        zoomed->transform().setLocalPosition({0, 1.5f, 10});
+        engine.createObject("ZoomedMid", zoomed);
+        zoomed->setActive(false);
+        muzzle = &engine.createObject("Muzzle");
+        muzzle->transform().setLocalPosition({0, 1.5f, 0});
+        counter = &engine.createObject("Counter").addComponent<engine::Text>();
+        blood = &engine.createObject("Blood");
+        blood->setActive(false);
+        dust = &engine.createObject("Dust");
+        dust->setActive(false);
+
+        SceneObject& held = engine.createObject("Gun");
+        source = &held.addComponent<engine::AudioSource>();
+        animator = &held.addComponent<engine::Animator>();
+        flash = &held.addComponent<engine::ParticleSystem>();
+        gun = &held.addComponent<FPSGun>();
+        gun->mainEye = &eye->object();
+        gun->normalShooting = normal;
+        gun->zoomedShooting = zoomed;
+        gun->reticleMidPoint = normal->child(0);
+        gun->shootingPoint = muzzle;
+        gun->muzzleFlash = flash;
+        gun->soundClip = {&reloadSound, &shotSound, &emptySound};
+        gun->bulletText = counter;
+        gun->monsterbloodImpact = blood;
+        gun->environmentImapct = dust;
+        gun->magazine = 20;
+        gun->bulletsFirePerRound = 6;
+        frame();
+    }
+
+    void frame() { engine.tick(engine::Clock::fixedStep); }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / engine::Clock::fixedStep + 0.5); ++i)
+            frame();
+    }
+    // A key pressed for a frame, and a frame more for the counter.
+    void press(engine::Key key) {
+        engine::InputSystem::current().keyDown(key);
+        frame();
+        engine::InputSystem::current().keyUp(key);
+        frame();
+    }
+    // Each shot waits for the gun to be ready and presses the shoot button for a frame; one
+    // frame more shows the last shot on the counter, which is written at the start of a frame,
+    // before the shot.
+    void shoot(int shots = 1) {
+        for (int i = 0; i < shots; ++i) {
+            settle();
+            gun->OnPointerDownShootPressed();
+            frame();
+            gun->OnPointerUpShootPressed();
+        }
+        frame();
+    }
+    void settle() {
+        for (int wait = 0; wait < 1000 && (gun->isShooting || gun->isReloading); ++wait)
+            frame();
+    }
+    // The shown copies of a hidden impact template.
+    std::vector<SceneObject*> shown(const char* name) const {
+        std::vector<SceneObject*> copies;
+        for (SceneObject* root : engine.roots()) {
+            if (!root->isDestroyed() && root->activeSelf() && root->name() == name)
+                copies.push_back(root);
+        }
+        return copies;
+    }
+    int copiesOf(const char* name) const { return static_cast<int>(shown(name).size()); }
+
+    engine::Engine engine;
+    engine::AudioClip reloadSound, shotSound, emptySound;
+    engine::Camera* eye;
+    SceneObject* normal;
+    SceneObject* zoomed;
+    SceneObject* muzzle;
+    engine::Text* counter;
+    SceneObject* blood;
+    SceneObject* dust;
+    engine::AudioSource* source;
+    engine::Animator* animator;
+    engine::ParticleSystem* flash;
+    FPSGun* gun;
+};
+
+TEST_F(GunTest, CountsTheClipAndTheReserveThroughEveryReload) {
+    struct Round {
+        int shots;
+        const char* afterLastShot;
+        const char* onceReady;  // the reload, if the round started one, is over
+        int magazine;
+        int clip;
+    };
+    const Round rounds[] = {
+        {0, "6 / 14", "6 / 14", 20, 6}, {2, "4 / 14", "4 / 14", 20, 6},
+        {4, "0 / 14", "6 / 8", 14, 6},  {6, "0 / 8", "6 / 2", 8, 6},
+        {6, "0 / 2", "2 / 0", 2, 2},    {2, "0 / 0", "0 / 0", 0, 0},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.onceReady);
+        shoot(round.shots);
+        EXPECT_EQ(counter->text, round.afterLastShot);
+        settle();
+        EXPECT_EQ(counter->text, round.onceReady);
+        EXPECT_EQ(gun->magazine, round.magazine);
+        EXPECT_EQ(gun->bulletsFirePerRound, round.clip);
+    }
+    EXPECT_EQ(flash->playCount(), 20);
+    EXPECT_EQ(animator->triggerCount("isReloading"), 4);
+}
+
+TEST_F(GunTest, HoldingTheButtonFiresEveryHalfSecondAndWaitsOutTheReload) {
+    gun->OnPointerDownShootPressed();
+    run(1.9);
+    EXPECT_EQ(gun->bulletShooted, 4) << "each shot the frame after the last one's half second";
+    run(1.4);
+    EXPECT_EQ(gun->bulletShooted, 0) << "half a second after the sixth shot the reload began";
+    EXPECT_TRUE(gun->isReloading);
+    run(4.8);
+    EXPECT_EQ(gun->bulletShooted, 0);
+    run(0.2);
+    EXPECT_EQ(gun->bulletShooted, 1) << "the next shot five seconds after the reload began";
+}
+
+TEST_F(GunTest, TheReloadKeyRunsAWholeReloadAndTakesTheShotsFired) {
+    press(engine::Key::R);
+    EXPECT_TRUE(gun->isReloading);
+    EXPECT_EQ(source->clip(), &reloadSound);
+    EXPECT_EQ(counter->text, "6 / 14") << "a full clip changes no count";
+    gun->OnPointerDownShootPressed();
+    run(4.9);
+    gun->OnPointerUpShootPressed();
+    EXPECT_TRUE(gun->isReloading);
+    EXPECT_EQ(gun->bulletShooted, 0) << "no shot while reloading";
+    run(0.12);
+    EXPECT_FALSE(gun->isReloading);
+
+    shoot(2);
+    settle();
+    press(engine::Key::R);
+    EXPECT_EQ(gun->magazine, 18);
+    EXPECT_EQ(counter->text, "6 / 12");
+}
+
+TEST_F(GunTest, AnEmptyGunClicksWithoutCuttingItsClickShortAndWillNotReload) {
+    gun->magazine = 0;
+    const int playsBefore = source->playCount();
+    gun->OnPointerDownShootPressed();
+    run(0.3);
+    EXPECT_EQ(source->clip(), &emptySound);
+    EXPECT_EQ(source->playCount(), playsBefore + 1) << "held, but the click still sounds";
+    run(0.2);
+    EXPECT_EQ(source->playCount(), playsBefore + 2) << "once it ended, the next click";
+    gun->OnPointerUpShootPressed();
+    press(engine::Key::R);
+    EXPECT_FALSE(gun->isReloading);
+    EXPECT_EQ(animator->triggerCount("isReloading"), 0);
+    EXPECT_EQ(gun->bulletShooted, 0);
+}
+
+TEST_F(GunTest, ASpentClipPutAwayBeforeItsReloadReloadsInsteadOfFiring) {
+    shoot(6);
+    gun->object().setActive(false);  // switched to another item within the half second
+    run(1.0);
+    gun->object().setActive(true);
+    EXPECT_EQ(counter->text, "0 / 14");
+    shoot();
+    EXPECT_TRUE(gun->isReloading);
+    EXPECT_EQ(gun->magazine, 14);
+    EXPECT_EQ(counter->text, "6 / 8");
+}
+
+TEST_F(GunTest, AClipThatRanDryTakesUpAmmunitionPickedUpLater) {
+    gun->magazine = 2;
+    gun->bulletsFirePerRound = 2;
+    shoot(2);
+    settle();
+    ASSERT_EQ(counter->text, "0 / 0");
+    gun->magazine += 5;
+    frame();
+    EXPECT_EQ(counter->text, "0 / 5");
+    shoot();
+    EXPECT_TRUE(gun->isReloading) << "the trigger reloads what was picked up";
+    settle();
+    EXPECT_EQ(counter->text, "5 / 0");
+    shoot();
+    EXPECT_EQ(counter->text, "4 / 0");
+}
+
+TEST_F(GunTest, ZoomNarrowsTheViewAndAReloadWidensItWhileItLasts) {
+    gun->Zooming();
+    EXPECT_EQ(eye->fieldOfView(), 40.f);
+    EXPECT_TRUE(zoomed->activeSelf());
+    EXPECT_FALSE(normal->activeSelf());
+    EXPECT_EQ(gun->reticleMidPoint.get(), zoomed->child(0));
+    press(engine::Key::R);
+    EXPECT_EQ(eye->fieldOfView(), 80.f);
+    EXPECT_TRUE(normal->activeSelf());
+    settle();
+    EXPECT_EQ(eye->fieldOfView(), 40.f);
+    EXPECT_TRUE(zoomed->activeSelf());
+    gun->Zooming();
+    EXPECT_EQ(eye->fieldOfView(), 80.f);
+    EXPECT_EQ(gun->reticleMidPoint.get(), normal->child(0));
+}
+
+// What a shot down the z axis meets at z = 10: a box whose own tag, and whose body's tag, are
+// those of the case.
+struct Target {
+    const char* name;
+    const char* colliderTag;
+    const char* bodyTag;  // null: the collider has no body of its own
+    bool hurt;
+    const char* impact;  // the template copied, or empty
+};
+
+class ShotTest : public GunTest, public ::testing::WithParamInterface<Target> {};
+
+TEST_P(ShotTest, HurtsTheBodyAndMarksTheColliderByTheirTags) {
+    const Target& target = GetParam();
+    SceneObject* bodyObject = nullptr;
+    SceneObject* parent = nullptr;
+    if (target.bodyTag) {
+        bodyObject = &engine.createObject("Body");
+        bodyObject->setTag(target.bodyTag);
+        bodyObject->transform().setLocalPosition({0, 1.5f, 10});
+        bodyObject->addComponent<engine::RigidBody>().setStatic(true);
+        parent = bodyObject;
+    }
+    SceneObject& struck = engine.createObject("Struck", parent);
+    struck.setTag(target.colliderTag);
+    if (!parent) struck.transform().setLocalPosition({0, 1.5f, 10});
+    struck.addComponent<engine::BoxCollider>();
+    engine::EnemyAI& enemy = (bodyObject ? *bodyObject : struck).addComponent<engine::EnemyAI>();
+    frame();
+
+    engine::LogCapture log;
+    shoot();
+    EXPECT_EQ(enemy.health, target.hurt ? 95.f : 100.f);
+    EXPECT_EQ(copiesOf("Blood"), target.impact == std::string("Blood") ? 1 : 0);
+    EXPECT_EQ(copiesOf("Dust"), target.impact == std::string("Dust") ? 1 : 0);
+    for (SceneObject* copy : shown(target.impact)) {
+        EXPECT_NEAR(copy->transform().position().z, 9.5f, 1e-3f) << "on the struck face";
+        EXPECT_NEAR(copy->transform().forward().z, -1.f, 1e-3f) << "along its normal";
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(log.lines()[0].text, "Struck");
+    run(2.02);
+    EXPECT_EQ(copiesOf("Blood") + copiesOf("Dust"), 0) << "impacts last two seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, ShotTest,
+                         ::testing::Values(Target{"Enemy", "Enemy", nullptr, true, "Blood"},
+                                           Target{"LimbOfAnEnemy", "Untagged", "Enemy", true, ""},
+                                           Target{"Environment", "Environment", nullptr, false,
+                                                  "Dust"},
+                                           Target{"Other", "Untagged", nullptr, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GunTest, AMissLogsNothingButStillFires) {
+    engine::LogCapture log;
+    shoot();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(gun->bulletShooted, 1);
+    EXPECT_EQ(flash->playCount(), 1);
+    EXPECT_EQ(animator->triggerCount("isShooting"), 1);
+    EXPECT_EQ(source->clip(), &shotSound);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(copiesOf("Blood") + copiesOf("Dust"), 0);
+}
+
+}  // namespace
