@@ -16,6 +16,8 @@ float sinDegrees(float degrees) {
     return std::sin(glm::radians(degrees));
 }
 
+class PlayerControllerTest : public PlayerRig {};
+
 struct Drag {
     const char* what;
     float upward;  // pixels per frame, screen y up
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Drag{"far up stops at the upper limit", 30.f, 3, -80.f},
                       Drag{"far down stops at the lower limit", -30.f, 3, 80.f}));
 
-TEST_F(PlayerRig, ASidewaysDragTurnsTheBodyByTheFingersTravelAndALiftedFingerTurnsNothing) {
+TEST_F(PlayerControllerTest,
+       ASidewaysDragTurnsTheBodyByTheFingersTravelAndALiftedFingerTurnsNothing) {
     settle();
     input.touchDown(1, kLookArea);
     input.touchMove(1, kLookArea + glm::vec2{10.f, 0.f});
@@ -70,7 +73,7 @@ TEST_F(PlayerRig, ASidewaysDragTurnsTheBodyByTheFingersTravelAndALiftedFingerTur
 
 // The thumb holds the joystick and a finger the look area; when the thumb lifts, the finger
 // moves up the touch list, but the look still follows that finger and nothing else.
-TEST_F(PlayerRig, TheLookFollowsItsFingerWhenAFingerDownBeforeItLifts) {
+TEST_F(PlayerControllerTest, TheLookFollowsItsFingerWhenAFingerDownBeforeItLifts) {
     settle();
     input.setMousePosition({5.f, 5.f});
     const glm::vec2 thumb{200.f, 200.f};
@@ -89,7 +92,7 @@ TEST_F(PlayerRig, TheLookFollowsItsFingerWhenAFingerDownBeforeItLifts) {
     EXPECT_FLOAT_EQ(player->lookAngle(), -20.f);
 }
 
-TEST_F(PlayerRig, AMousePressOnTheLookAreaLooksWithTheMouse) {
+TEST_F(PlayerControllerTest, AMousePressOnTheLookAreaLooksWithTheMouse) {
     settle();
     input.setMousePosition(kLookArea);
     input.mouseButtonDown(0);
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Jump{"on the ground with the controls taken", 1.1f, false, false, false},
                       Jump{"on the ground while climbing", 1.1f, true, true, false}));
 
-TEST_F(PlayerRig, WithoutItsControlsThePlayerStillFallsAndCrouchesButNeitherWalksNorLooks) {
+TEST_F(PlayerControllerTest,
+       WithoutItsControlsThePlayerStillFallsAndCrouchesButNeitherWalksNorLooks) {
     body->transform().setLocalPosition({0.f, 20.f, 0.f});
     player->canMove = false;
     input.setAxis("Vertical", 1.f);
@@ -156,7 +160,7 @@ TEST_F(PlayerRig, WithoutItsControlsThePlayerStillFallsAndCrouchesButNeitherWalk
 
 // Crouched under something less than 0.8 above the camera, the player stays crouched, at the
 // crouched height and speed, until the way up is clear.
-TEST_F(PlayerRig, ALowCeilingKeepsThePlayerCrouchedUntilTheWayUpIsClear) {
+TEST_F(PlayerControllerTest, ALowCeilingKeepsThePlayerCrouchedUntilTheWayUpIsClear) {
     settle();
     input.keyDown(Key::LeftControl);
     frames(150);
@@ -217,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunTest,
                                            Running{"running on the spot", true, 0.f, 60.f, false},
                                            Running{"walking", false, 1.f, 60.f, false}));
 
-TEST_F(PlayerRig, TheRunningSpeedBuildsUpEvenStandingStillAndDropsAtOnceOnRelease) {
+TEST_F(PlayerControllerTest, TheRunningSpeedBuildsUpEvenStandingStillAndDropsAtOnceOnRelease) {
     settle();
     engine::LogCapture log;
     player->OnShiftPressedDown();
@@ -273,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, WalkAnimationTest,
                                            HeldItem{"past the last item", 4, -1},
                                            HeldItem{"before the first item", -1, -1}));
 
-TEST_F(PlayerRig, StandingStillRestartsTheFootstepsEveryFrameAndWalkingLetsThemPlayOn) {
+TEST_F(PlayerControllerTest, StandingStillRestartsTheFootstepsEveryFrameAndWalkingLetsThemPlayOn) {
     settle();
     const int plays = source->playCount();
     frames(3);
@@ -284,7 +288,7 @@ TEST_F(PlayerRig, StandingStillRestartsTheFootstepsEveryFrameAndWalkingLetsThemP
     EXPECT_EQ(source->playCount(), plays + 3);
 }
 
-TEST_F(PlayerRig, WalkingMovesAlongTheWayTheBodyFaces) {
+TEST_F(PlayerControllerTest, WalkingMovesAlongTheWayTheBodyFaces) {
     settle();
     body->transform().setRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
     input.setAxis("Vertical", 1.f);
