@@ -123,6 +123,7 @@ TEST_P(HandsFootingTest, InTheAirTheHandsBobHalfAsMuchAndDoNotRoll) {
     const Footing footing = GetParam();
     if (footing.inTheAir) float_();
     hands->Enabled = false;
+    head->ToggleSpeed = 1.f;  // well under the walk, so only the footing decides
     settle();
     input.setAxis("Vertical", 1.f);
     frames(3);
