@@ -1,7 +1,6 @@
 #include "player/PlayerController.h"
 
-#include <algorithm>
-
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Log.h"
@@ -133,7 +132,7 @@ void PlayerController::look(float frameTime) {
     const glm::vec2 travel = touchpad ? touchpad->TouchDist : glm::vec2{0.f};
     Lookvertical = -travel.y;
     Lookhorizontal = travel.x;
-    rotationX = std::clamp(rotationX - lookSpeed * travel.y, -lookXLimit, lookXLimit);
+    rotationX = glm::clamp(rotationX - lookSpeed * travel.y, -lookXLimit, lookXLimit);
     if (Camera) {
         engine::Transform& pivot = Camera->transform();
         pivot.setLocalRotation(easeRotation(
