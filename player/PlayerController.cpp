@@ -87,9 +87,9 @@ void PlayerController::OnShiftPressedDown() {
     engine::Log::info(trueOrFalse(Moving));
 }
 
+// The fall speed is kept on landing, not reset: only a jump replaces it.
 void PlayerController::fall(float frameTime) {
-    const bool grounded = characterController && characterController->isGrounded();
-    if (!grounded && !isClimbing) moveDirection.y -= gravity * frameTime;
+    if (!grounded() && !isClimbing) moveDirection.y -= gravity * frameTime;
 }
 
 // Uses the running speed of the previous frame: the easing below comes after.
@@ -108,8 +108,7 @@ void PlayerController::easeRunningSpeed(float frameTime) {
 void PlayerController::moveBody(float frameTime) {
     const float keep = moveDirection.y;
     moveDirection = transform().forward() * vertical + transform().right() * horizontal;
-    const bool grounded = characterController && characterController->isGrounded();
-    const bool jumps = engine::Input::getButton("Jump") && canMove && grounded && !isClimbing;
+    const bool jumps = engine::Input::getButton("Jump") && canMove && grounded() && !isClimbing;
     moveDirection.y = jumps ? jumpSpeed : keep;
     if (characterController) characterController->move(moveDirection * frameTime);
 }
@@ -174,6 +173,10 @@ void PlayerController::standUp(float frameTime) {
     characterController->setHeight(
         ease(characterController->height(), InstallCroughHeight, 6.f * frameTime));
     WalkingValue = ease(WalkingValue, walkingSpeed, 4.f * frameTime);
+}
+
+bool PlayerController::grounded() const {
+    return characterController && characterController->isGrounded();
 }
 
 bool PlayerController::blockedAbove() const {

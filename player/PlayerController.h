@@ -81,6 +81,7 @@ private:
     void look(float frameTime);
     void crouch(float frameTime);
     void standUp(float frameTime);
+    bool grounded() const;
     bool blockedAbove() const;
     engine::Animator* heldItemAnimator() const;
     void setOnHeldItem(std::string_view parameter);
