@@ -24,7 +24,7 @@ GameSession::~GameSession() {
     // The scene goes first: its behaviours may still write preferences on their way out.
     engine_.reset();
     engine::Application::removeStateListener(stateListener_);
-    prefs_->flush();
+    prefs_->flushBeforeExit();
     engine::Prefs::setActive(nullptr);
 }
 
@@ -65,7 +65,7 @@ void GameSession::quit() {
 void GameSession::flushIfQuit() {
     if (!hasQuit() || flushedOnQuit_) return;
     flushedOnQuit_ = true;
-    prefs_->flush();
+    prefs_->flushBeforeExit();
 }
 
 bool GameSession::isOutOfTime() const {
