@@ -8,9 +8,7 @@ namespace gravelight {
 
 GameSession::GameSession(const LaunchOptions& options) : options_(options) {
     configureApplication();
-    const std::filesystem::path dataDir =
-        options_.dataDir.empty() ? engine::Prefs::defaultDataDir() : options_.dataDir;
-    prefs_ = std::make_unique<engine::Prefs>(dataDir / engine::Prefs::kFileName);
+    prefs_ = std::make_unique<engine::Prefs>(dataDirFor(options_) / engine::Prefs::kFileName);
     engine::Prefs::setActive(prefs_.get());
     stateListener_ = engine::Application::addStateListener([this](bool paused) {
         if (paused) prefs_->flush();
@@ -26,6 +24,10 @@ GameSession::~GameSession() {
     engine::Application::removeStateListener(stateListener_);
     prefs_->flushBeforeExit();
     engine::Prefs::setActive(nullptr);
+}
+
+std::filesystem::path GameSession::dataDirFor(const LaunchOptions& options) {
+    return options.dataDir.empty() ? engine::Prefs::defaultDataDir() : options.dataDir;
 }
 
 void GameSession::configureApplication() {

@@ -45,6 +45,9 @@ public:
     engine::Prefs& prefs() { return *prefs_; }
     const LaunchOptions& options() const { return options_; }
 
+    // The folder the session keeps its store in: the one the options name, else the default.
+    static std::filesystem::path dataDirFor(const LaunchOptions& options);
+
 private:
     void configureApplication();
 

@@ -1,3 +1,4 @@
+#include <memory>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -6,6 +7,7 @@
 #include "ScenarioHarness.h"
 #include "app/Launch.h"
 #include "app/LaunchOptions.h"
+#include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 
 namespace gravelight::testing {
@@ -235,6 +237,24 @@ TEST_F(LaunchTest, TheCommandLineSettingsReachTheGame) {
     const Result result =
         launchBoard({"--script", script.string(), "--platform", "android", "--app-id",
                      "org.example.test", "--width", "800", "--height", "600"});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+TEST_F(LaunchTest, ASecondGameOnADataFolderSaysSoAndLeavesTheStoreAlone) {
+    std::string error;
+    auto firstGame = std::make_unique<engine::DataDirLock>();
+    ASSERT_EQ(firstGame->take(dataDir(), error), engine::DataDirLock::Outcome::Taken) << error;
+
+    Result result = launchBoard({"--max-seconds", "0.5"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: another game is running on the data folder \"" +
+                              dataDir().string() + "\" (it holds \"" +
+                              (dataDir() / engine::DataDirLock::kFileName).string() +
+                              "\"); one game at a time may use a data folder\n");
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / engine::Prefs::kFileName));
+
+    firstGame.reset();
+    result = launchBoard({"--max-seconds", "0.5"});
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
