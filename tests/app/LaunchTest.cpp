@@ -9,6 +9,7 @@
 #include "app/LaunchOptions.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/prefs/SqliteFixtures.h"
 
 namespace gravelight::testing {
 namespace {
@@ -287,6 +288,26 @@ TEST_F(LaunchTest, TheStoreIsFlushedWhenTheAppGoesToTheBackgroundOrQuits) {
         ASSERT_TRUE(scenario.play(*script).passed);
         EXPECT_EQ(savedLevel(data.path()), 3);
     }
+}
+
+// Nothing comes after the flush at quit to retry it, so it waits for a lock that another process
+// holds (here let go while it waits).
+TEST_F(LaunchTest, AtQuitTheFlushWaitsForALockAnotherProcessHolds) {
+    engine::testing::InstantSleep sleep;
+    ScenarioLog log;
+    GameSession session(boardOptions());
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    Scenario scenario(session, log);
+    std::optional<ScenarioScript> script = ScenarioScript::parse("call Probe.SavePrefs", error);
+    ASSERT_TRUE(scenario.play(*script).passed);
+    engine::testing::OtherConnection other(dataDir() / engine::Prefs::kFileName);
+    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE"));
+    sleep.onSleep = [&other] { other.run("COMMIT"); };
+    script = ScenarioScript::parse("quit", error);
+    ASSERT_TRUE(scenario.play(*script).passed);
+    EXPECT_GT(sleep.slept, 0);
+    EXPECT_EQ(savedLevel(dataDir()), 3);
 }
 
 }  // namespace
