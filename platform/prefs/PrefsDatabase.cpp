@@ -164,24 +164,29 @@ PrefsDatabase::Fault PrefsDatabase::check() {
 
 // Two games starting on an empty folder at the same moment must not both read "no table" and
 // then both create it: each would hold its read lock while asking for the write lock, and SQLite
-// ends that deadlock by failing one of them at once, which then plays unsaved. Taking the write
-// lock before reading makes the second one wait for the first and then find the table.
+// ends that deadlock by failing one of them at once, which then plays unsaved. So the creation
+// takes the write lock first and looks again, and the second game waits for the first and then
+// finds the table. A file that has tables is only read here, so a read-only one still opens.
 PrefsDatabase::Fault PrefsDatabase::createTableIfEmpty() {
+    bool empty = false;
+    Fault result = isEmpty(empty);
+    if (result != Fault::None || !empty) return result;
     if (!exec("BEGIN IMMEDIATE")) return fault(sqlite3_errcode(db_));
-    Fault result = createTableInEmptyFile();
+    result = isEmpty(empty);
+    if (result == Fault::None && empty && !exec(kCreateTable)) result = fault(sqlite3_errcode(db_));
     if (result == Fault::None && !exec("COMMIT")) result = fault(sqlite3_errcode(db_));
     if (result != Fault::None) rollBackIfOpen();
     return result;
 }
 
-PrefsDatabase::Fault PrefsDatabase::createTableInEmptyFile() {
+// The count's statement ends before anything else runs, so it holds no read lock past it.
+PrefsDatabase::Fault PrefsDatabase::isEmpty(bool& empty) {
     Statement count = prepare("SELECT count(*) FROM sqlite_master");
     if (!count) return fault(sqlite3_errcode(db_));
     int code = sqlite3_step(count.get());
     if (code != SQLITE_ROW) return fault(code);
-    if (sqlite3_column_int(count.get(), 0) > 0) return Fault::None;
-    count.reset();
-    return exec(kCreateTable) ? Fault::None : fault(sqlite3_errcode(db_));
+    empty = sqlite3_column_int(count.get(), 0) == 0;
+    return Fault::None;
 }
 
 // The table must give back each value as the store wrote it. A value column with a declared

@@ -69,7 +69,7 @@ private:
 
     Fault check();
     Fault createTableIfEmpty();
-    Fault createTableInEmptyFile();
+    Fault isEmpty(bool& empty);
     Fault checkLayout();
     Fault prepareWrites();
     Fault readRows(PrefsValues& values);
