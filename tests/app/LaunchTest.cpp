@@ -259,6 +259,21 @@ TEST_F(LaunchTest, ASecondGameOnADataFolderSaysSoAndLeavesTheStoreAlone) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+// A folder that cannot be locked says nothing of another game: the game plays on, and the store
+// reports for itself what it can do there.
+TEST_F(LaunchTest, ADataFolderThatCannotBeLockedStillPlays) {
+    writeBytes(dataDir() / "a file", "");
+    const std::filesystem::path unreachable = dataDir() / "a file" / "data";
+    const auto logFile = dataDir() / "run.log";
+    const Result result = launchWith({"--headless", "--content", fixtures().string(), "--scene",
+                                      "Board", "--data-dir", unreachable.string(), "--max-seconds",
+                                      "0.5", "--log", logFile.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(readBytes(logFile), HasSubstr("[warning] cannot lock the data folder \"" +
+                                              unreachable.string() + "\""));
+    EXPECT_THAT(readBytes(logFile), HasSubstr("; playing on without the lock\n"));
+}
+
 // What a second process would find in the store's file while the game still runs.
 int savedLevel(const std::filesystem::path& dataDir) {
     engine::Prefs reader(dataDir / engine::Prefs::kFileName);
