@@ -39,7 +39,8 @@ void MenuManager::start() {
     CrossPromo::ShowCrossPromotionIcon();
     withAds([](AdsManagerR& ads) { ads.ShowBanner(); });
     engine::Time::setTimeScale(1.f);
-    // The first reader of the progress in a run, and its flush below saves what it kept.
+    // Values out of range are put right where a run first shows its progress; the flush below
+    // saves them.
     progress::keepInRange();
     LevelUnlockChecking();
     show(resumeButton, progress::store().getInt(progress::kNewGame) != 0);
