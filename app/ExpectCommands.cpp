@@ -38,33 +38,25 @@ void expectText(const std::string& what, const std::string& actual, const std::s
         fail(what + " is " + inQuotes(actual) + ", expected " + inQuotes(expected));
 }
 
-// A stored preference as text: its number for an int or float key (0 for a key never written,
-// as the store reads it), its text for a string key. Each typed getter hands back its fallback
-// for a key of another type, so two different fallbacks tell the type apart.
-bool prefNumber(const engine::Prefs& prefs, const std::string& key, double& number) {
-    if (!prefs.hasKey(key)) {
-        number = 0.0;
-        return true;
-    }
-    if (prefs.getInt(key, 1) == prefs.getInt(key, 2)) {
-        number = prefs.getInt(key);
-        return true;
-    }
-    if (prefs.getFloat(key, 1.f) == prefs.getFloat(key, 2.f)) {
-        number = prefs.getFloat(key);
-        return true;
-    }
-    return false;
-}
-
+// A stored preference: its number for an int or float key (0 for a key never written, as the
+// store reads it), its text for a string key.
 void expectPref(Scenario& scenario, const CommandArgs& args) {
     const engine::Prefs& prefs = scenario.session().prefs();
     const std::string& key = args.text(0);
-    double number = 0.0;
-    if (prefNumber(prefs, key, number)) {
-        expectNumber("pref " + key, number, args, 1);
-    } else {
-        expectText("pref " + key, prefs.getString(key), args.text(1));
+    const std::string what = "pref " + key;
+    switch (prefs.typeOf(key)) {
+        case engine::PrefsType::Missing:
+            expectNumber(what, 0.0, args, 1);
+            break;
+        case engine::PrefsType::Int:
+            expectNumber(what, prefs.getInt(key), args, 1);
+            break;
+        case engine::PrefsType::Float:
+            expectNumber(what, prefs.getFloat(key), args, 1);
+            break;
+        case engine::PrefsType::String:
+            expectText(what, prefs.getString(key), args.text(1));
+            break;
     }
 }
 

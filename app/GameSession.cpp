@@ -8,9 +8,7 @@ namespace gravelight {
 
 GameSession::GameSession(const LaunchOptions& options) : options_(options) {
     configureApplication();
-    const std::filesystem::path dataDir =
-        options_.dataDir.empty() ? engine::Prefs::defaultDataDir() : options_.dataDir;
-    prefs_ = std::make_unique<engine::Prefs>(dataDir / engine::Prefs::kFileName);
+    prefs_ = std::make_unique<engine::Prefs>(dataDirFor(options_) / engine::Prefs::kFileName);
     engine::Prefs::setActive(prefs_.get());
     stateListener_ = engine::Application::addStateListener([this](bool paused) {
         if (paused) prefs_->flush();
@@ -24,7 +22,11 @@ GameSession::~GameSession() {
     // The scene goes first: its behaviours may still write preferences on their way out.
     engine_.reset();
     engine::Application::removeStateListener(stateListener_);
-    prefs_->flush();
+    prefs_->flushBeforeExit();
+}
+
+std::filesystem::path GameSession::dataDirFor(const LaunchOptions& options) {
+    return options.dataDir.empty() ? engine::Prefs::defaultDataDir() : options.dataDir;
 }
 
 void GameSession::configureApplication() {
@@ -61,7 +63,7 @@ void GameSession::quit() {
 void GameSession::flushIfQuit() {
     if (!hasQuit() || flushedOnQuit_) return;
     flushedOnQuit_ = true;
-    prefs_->flush();
+    prefs_->flushBeforeExit();
 }
 
 bool GameSession::isOutOfTime() const {

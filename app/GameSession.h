@@ -16,7 +16,8 @@ namespace gravelight {
 // step at a time, by the scenario or by the plain headless loop.
 //
 // The store is flushed when the application goes to the background and when the game quits,
-// the two moments a phone may end the process without another word.
+// the two moments a phone may end the process without another word; at quit it waits a moment
+// for a lock another process holds, since nothing comes after to retry.
 class GameSession {
 public:
     explicit GameSession(const LaunchOptions& options);
@@ -44,6 +45,9 @@ public:
     const engine::Engine& engine() const { return *engine_; }
     engine::Prefs& prefs() { return *prefs_; }
     const LaunchOptions& options() const { return options_; }
+
+    // The folder the session keeps its store in: the one the options name, else the default.
+    static std::filesystem::path dataDirFor(const LaunchOptions& options);
 
 private:
     void configureApplication();

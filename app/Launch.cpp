@@ -13,6 +13,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataDirLock.h"
 
 namespace gravelight {
 namespace {
@@ -55,8 +56,26 @@ std::optional<ScenarioScript> loadScenario(const std::filesystem::path& file, st
     return script;
 }
 
+// One game per data folder: a second one on it stops here, before it touches the store.
+bool lockDataDir(engine::DataDirLock& lock, const LaunchOptions& options, std::ostream& err) {
+    std::string error;
+    switch (lock.take(GameSession::dataDirFor(options), error)) {
+        case engine::DataDirLock::Outcome::Taken:
+            return true;
+        case engine::DataDirLock::Outcome::TakenByAnother:
+            err << "gravelight: " << error << "\n";
+            return false;
+        case engine::DataDirLock::Outcome::Failed:
+            engine::Log::warning(error + "; playing on without the lock");
+            return true;
+    }
+    return true;
+}
+
 int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
          std::ostream& err) {
+    engine::DataDirLock dataLock;
+    if (!lockDataDir(dataLock, options, err)) return kBadStart;
     ScenarioLog log;
     GameSession session(options);
     std::string error;

@@ -150,8 +150,8 @@ std::string LaunchOptions::helpText() {
            "  --content DIR       the content folder (default the bundled content)\n"
            "\n"
            "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
-           "arguments\n"
-           "or a file that cannot be read.\n";
+           "arguments,\n"
+           "a file that cannot be read or a data folder another game is running on.\n";
 }
 
 }  // namespace gravelight

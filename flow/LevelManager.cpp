@@ -86,11 +86,14 @@ engine::Sequence LevelManager::Complete() {
 void LevelManager::NextLevel() {
     buttonSound();
     if (progress::unlockNextIfHighest()) progress::store().flush();
-    progress::store().setInt(progress::kMissionSelected, progress::missionSelected() + 1);
+    // The step past the last chapter is stored as it is, so the test below reads `next`: read
+    // back from the store it would be chapter 0 already.
+    const int next = progress::missionSelected() + 1;
+    progress::store().setInt(progress::kMissionSelected, next);
     progress::store().flush();
-    engine::Log::info(std::to_string(progress::missionSelected()));
+    engine::Log::info(std::to_string(next));
     withAds([](AdsManagerR& ads) { ads.HideBanner(); });
-    if (progress::missionSelected() < progress::kChapterCount) {
+    if (next < progress::kChapterCount) {
         engine::loadScene(progress::kChaptersScene);
     } else {
         // After the last chapter the game goes on with chapter 0.

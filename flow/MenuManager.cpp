@@ -39,11 +39,14 @@ void MenuManager::start() {
     CrossPromo::ShowCrossPromotionIcon();
     withAds([](AdsManagerR& ads) { ads.ShowBanner(); });
     engine::Time::setTimeScale(1.f);
+    // Values out of range are put right where a run first shows its progress; the flush below
+    // saves them.
+    progress::keepInRange();
     LevelUnlockChecking();
     show(resumeButton, progress::store().getInt(progress::kNewGame) != 0);
     // The menu reads the volumes with default 0, unlike the managers that play them (default 1).
-    if (SoundSliders) SoundSliders->setValue(progress::store().getFloat(progress::kSound, 0.f));
-    if (MusicSliders) MusicSliders->setValue(progress::store().getFloat(progress::kMusic, 0.f));
+    if (SoundSliders) SoundSliders->setValue(progress::volume(progress::kSound, 0.f));
+    if (MusicSliders) MusicSliders->setValue(progress::volume(progress::kMusic, 0.f));
     progress::store().flush();
 }
 

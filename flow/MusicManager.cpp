@@ -12,5 +12,5 @@ void MusicManager::awake() {
 }
 
 void MusicManager::lateUpdate() {
-    if (source) source->setVolume(progress::store().getFloat(progress::kMusic, 1.f));
+    if (source) source->setVolume(progress::volume(progress::kMusic, 1.f));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/prefs/Prefs.h"
@@ -20,16 +21,35 @@ inline constexpr std::string_view kChaptersScene = "MainGame 1";
 inline constexpr std::string_view kMenuScene = "MainMenu";
 inline constexpr std::string_view kQuitScene = "QuitGame";
 inline constexpr int kChapterCount = 6;
+inline constexpr int kLastChapter = kChapterCount - 1;
+// "LevelLocked" once the last chapter is done: one past it.
+inline constexpr int kAllUnlocked = kChapterCount;
 
 inline engine::Prefs& store() {
     return engine::Prefs::active();
 }
+
+// Every progress value is read kept to its range, whatever the file holds: a kill between the
+// next-level action's step past the last chapter and its return to chapter 0 leaves 6 there, a
+// file edited by hand anything at all, and counting on from such a value would overflow or open
+// a scene with no chapter in it.
+
+// The current chapter; one outside 0 to 5 is chapter 0, where the game goes on after the last.
 inline int missionSelected() {
-    return store().getInt(kMissionSelected);
+    const int chapter = store().getInt(kMissionSelected);
+    return chapter >= 0 && chapter <= kLastChapter ? chapter : 0;
 }
 inline int levelLocked() {
-    return store().getInt(kLevelLocked);
+    return std::clamp(store().getInt(kLevelLocked), 0, kAllUnlocked);
 }
+// "Music" or "Sound", 0 to 1; `fallback` for a store that has none.
+inline float volume(std::string_view key, float fallback) {
+    return std::clamp(store().getFloat(key, fallback), 0.f, 1.f);
+}
+
+// Writes back, with a warning naming the file, the key and its range, every progress value the
+// store holds out of its range, so the next flush saves what the game reads.
+void keepInRange();
 
 // Finishing the highest unlocked chapter unlocks the next one; replaying an earlier chapter does
 // not. Returns whether it unlocked.

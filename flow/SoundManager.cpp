@@ -23,7 +23,7 @@ void SoundManager::start() {
 
 void SoundManager::lateUpdate() {
     // Read anew every frame, so a slider change is heard from the next frame on.
-    if (source) source->setVolume(progress::store().getFloat(progress::kSound, 1.f));
+    if (source) source->setVolume(progress::volume(progress::kSound, 1.f));
 }
 
 void SoundManager::playClip(std::size_t index) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "flow/LevelManager.h"
 #include "platform/core/Time.h"
@@ -32,13 +33,30 @@ void TimerManager::update() {
     }
 }
 
-std::string TimerManager::formatTime(float timeToDisplay) {
-    const float total = timeToDisplay + 1.f;
-    const int minutes = static_cast<int>(std::floor(total / 60.f));
-    const int seconds = static_cast<int>(std::floor(std::fmod(total, 60.f)));
+namespace {
+
+// A countdown longer than the display can count (a scene's 1e30, AddTime of infinity) shows the
+// most it can, instead of minutes wrapped past what an int holds into a negative count.
+constexpr float kFirstMinuteTooMany = 2147483648.f;  // 2^31, one past the largest int
+constexpr int kMostMinutes = std::numeric_limits<int>::max();
+constexpr int kLeastMinutes = std::numeric_limits<int>::min();
+
+std::string minutesAndSeconds(int minutes, int seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
     return text;
+}
+
+}  // namespace
+
+std::string TimerManager::formatTime(float timeToDisplay) {
+    const float total = timeToDisplay + 1.f;
+    if (std::isnan(total)) return minutesAndSeconds(0, 0);
+    const float minutes = std::floor(total / 60.f);
+    if (minutes >= kFirstMinuteTooMany) return minutesAndSeconds(kMostMinutes, 59);
+    if (minutes < -kFirstMinuteTooMany) return minutesAndSeconds(kLeastMinutes, -59);
+    const int seconds = static_cast<int>(std::floor(std::fmod(total, 60.f)));
+    return minutesAndSeconds(static_cast<int>(minutes), seconds);
 }
 
 void TimerManager::DisplayTime(float timeToDisplay) {

@@ -68,7 +68,7 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 Prefs::~Prefs() {
-    if (hasPendingChanges()) flush();
+    if (hasPendingChanges()) flushBeforeExit();
     Context* context = Context::currentOrNull();
     ActiveStore* active = context ? context->find<ActiveStore>() : nullptr;
     if (active && active->store == this) active->store = nullptr;
@@ -138,13 +138,20 @@ bool Prefs::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+PrefsType Prefs::typeOf(std::string_view key) const {
+    auto entry = values_.find(key);
+    return entry == values_.end() ? PrefsType::Missing
+                                  : static_cast<PrefsType>(entry->second.index());
+}
+
 void Prefs::setInt(std::string_view key, int value) {
     set(key, value);
 }
 
 void Prefs::setFloat(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        Log::warning("ignored NaN for the preference \"" + std::string(key) + '"');
+    if (!std::isfinite(value)) {
+        Log::warning("ignored " + std::to_string(value) + " for the preference \"" +
+                     std::string(key) + "\": expected a finite number");
         return;
     }
     set(key, value);
@@ -182,6 +189,14 @@ void Prefs::markChanged(std::string_view key) {
 }
 
 bool Prefs::flush() {
+    return writePending(false);
+}
+
+bool Prefs::flushBeforeExit() {
+    return writePending(true);
+}
+
+bool Prefs::writePending(bool beforeExit) {
     if (!hasPendingChanges()) return true;
     if (!isSaving()) {
         // A store with no file has nothing to save; one whose file failed has saved nothing.
@@ -189,13 +204,23 @@ bool Prefs::flush() {
         forgetPendingChanges();
         return true;
     }
-    if (!database_.write(wipeOnFlush_, pendingChanges())) {
-        Log::error("cannot save the preferences to " + quoted(file_) + ": " + database_.error() +
-                   "; the changes stay pending");
+    const bool written = beforeExit ? database_.writeLast(wipeOnFlush_, pendingChanges())
+                                    : database_.write(wipeOnFlush_, pendingChanges());
+    if (written) {
+        forgetPendingChanges();
+        return true;
+    }
+    std::string failed =
+        "cannot save the preferences to " + quoted(file_) + ": " + database_.error();
+    if (!beforeExit) {
+        Log::error(failed + "; the changes stay pending");
         return false;
     }
-    forgetPendingChanges();
-    return true;
+    // Nothing comes after this flush to retry. The store lets go of its file too: a flush of
+    // later changes (a behaviour writing on its way out) would save them without these.
+    Log::error(failed + "; the changes since the last save were not saved");
+    database_.close();
+    return false;
 }
 
 std::vector<PrefsDatabase::Change> Prefs::pendingChanges() const {

@@ -9,17 +9,24 @@
 
 namespace engine {
 
+// What a key holds: the type it was last written with, or Missing for a key never written (or
+// deleted). Follows the order of PrefsValue's alternatives.
+enum class PrefsType { Int, Float, String, Missing };
+
 // The game's persistent key/value store: progress, volumes and the cross-promotion counters.
 //
 // Every value is held in memory, so a read is a hash lookup that allocates nothing and can run
 // every frame. Writes and deletions are seen by reads at once but stay pending until flush(),
 // which writes all of them to the SQLite file in one transaction; a value that flush() returned
-// true for survives the process being killed at any moment afterwards. Values are typed: reading
-// a key with the getter of another type (an int key with getFloat, say) returns the fallback.
+// true for survives the process being killed at any moment afterwards. Values are typed: typeOf()
+// tells a key's type, and reading a key with the getter of another type (an int key with
+// getFloat, say) returns the fallback.
 //
-// A store that cannot use its file never loses what is already saved: a damaged file is moved
-// aside (never deleted) and the store starts on defaults with a fresh file; a file it cannot
-// reach at all is left alone and the store runs in memory for the rest of the run.
+// A store that cannot use its file never loses what is already saved: a damaged file, or one
+// whose table would not give values back as written, is moved aside (never deleted) and the
+// store starts on defaults with a fresh file; a file it cannot reach at all is left alone and the
+// store runs in memory for the rest of the run. Two stores may share a file, but two games on
+// one data folder would overwrite each other's progress: DataDirLock keeps them apart.
 //
 // Main loop only, like every caller of it.
 class Prefs {
@@ -31,7 +38,8 @@ public:
     Prefs();
     // Opens or creates the store at `file`, creating its folder if needed.
     explicit Prefs(std::filesystem::path file);
-    // Flushes what is still pending, so a normal quit keeps the last changes.
+    // Flushes what is still pending as flushBeforeExit() does, so a normal quit keeps the last
+    // changes.
     ~Prefs();
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -40,10 +48,13 @@ public:
     float getFloat(std::string_view key, float fallback = 0.f) const;
     std::string getString(std::string_view key, std::string_view fallback = {}) const;
     bool hasKey(std::string_view key) const;
+    // So a caller that shows or checks any key asks instead of guessing from the getters.
+    PrefsType typeOf(std::string_view key) const;
 
     void setInt(std::string_view key, int value);
-    // NaN is refused (the key keeps its value): the file could not store it, so the value read
-    // now would differ from the one read after a restart.
+    // NaN and the infinities are refused (the key keeps its value, a warning names it): no
+    // progress value or volume is ever one, and the file cannot store NaN, so the value read now
+    // would differ from the one read after a restart.
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
@@ -53,6 +64,10 @@ public:
     // the changes stay pending for the next flush and the result is false. A store whose file
     // could not be used returns false while it has changes, since nothing of them is saved.
     bool flush();
+    // The flush when the process is about to end, at quit: there is no next flush to retry, so
+    // it waits up to 2 s for a lock another process holds. When it still fails, the error says
+    // the changes were not saved and the store writes nothing more this run.
+    bool flushBeforeExit();
     bool hasPendingChanges() const { return wipeOnFlush_ || !changedKeys_.empty(); }
 
     // The file behind the store; empty for a store with no file.
@@ -77,6 +92,7 @@ private:
     void markChanged(std::string_view key);
     std::vector<PrefsDatabase::Change> pendingChanges() const;
     void forgetPendingChanges();
+    bool writePending(bool beforeExit);
     template <typename T>
     const T* find(std::string_view key) const;
 

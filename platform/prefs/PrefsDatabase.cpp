@@ -3,16 +3,20 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <limits>
 
 namespace engine {
 namespace {
 
 // Opening runs once at start-up, where waiting out a short lock held by another process beats a
-// whole run without saving. A flush runs on the main loop and never waits: a failed flush keeps
-// its changes pending and the next one retries.
+// whole run without saving. A flush on the main loop never waits: a failed flush keeps its
+// changes pending and the next one retries. The last flush before the process ends has no next
+// one, so it waits longer.
 constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr int kWriteBusyTimeoutMs = 0;
+constexpr int kLastWriteBusyTimeoutMs = 2000;
 
 // The value column has no declared type, so SQLite keeps each value's own type (integer, real
 // or text) exactly as it was bound.
@@ -29,6 +33,12 @@ std::string columnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
+// A real the store can hold as a float: finite and within float range. Anything else was not
+// written by the game, which refuses non-finite floats.
+bool isStorableFloat(double number) {
+    return std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max();
+}
+
 // Rows of another type or out of range were not written by the game; they are left out.
 bool readValue(sqlite3_stmt* statement, int column, PrefsValue& value) {
     switch (sqlite3_column_type(statement, column)) {
@@ -41,15 +51,40 @@ bool readValue(sqlite3_stmt* statement, int column, PrefsValue& value) {
             value = static_cast<int>(number);
             return true;
         }
-        case SQLITE_FLOAT:
-            value = static_cast<float>(sqlite3_column_double(statement, column));
+        case SQLITE_FLOAT: {
+            double number = sqlite3_column_double(statement, column);
+            if (!isStorableFloat(number)) return false;
+            value = static_cast<float>(number);
             return true;
+        }
         case SQLITE_TEXT:
             value = columnText(statement, column);
             return true;
         default:
             return false;
     }
+}
+
+// Whether a column of this declared type keeps each value's own type: only one without a type
+// (or a BLOB one) does, by SQLite's rules of column affinity.
+bool keepsEveryType(std::string type) {
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const char* converting : {"INT", "CHAR", "CLOB", "TEXT"}) {
+        if (type.find(converting) != std::string::npos) return false;
+    }
+    return type.empty() || type.find("BLOB") != std::string::npos;
+}
+
+// What is wrong with one column of the table for the store's writes; empty when nothing is.
+std::string columnProblem(const std::string& name, const std::string& type, bool mustBeFilled) {
+    if (name == "value" && !keepsEveryType(type)) {
+        return "its value column has the type " + type + ", expected none";
+    }
+    if (name != "key" && name != "value" && mustBeFilled) {
+        return "its column " + name + " must be filled, and the store writes only key and value";
+    }
+    return {};
 }
 
 int bindValue(sqlite3_stmt* statement, int index, const PrefsValue& value) {
@@ -100,6 +135,7 @@ PrefsDatabase::Fault PrefsDatabase::open(const std::filesystem::path& file, Pref
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     Fault result = check();
     if (result == Fault::None) result = createTableIfEmpty();
+    if (result == Fault::None) result = checkLayout();
     if (result == Fault::None) result = prepareWrites();
     if (result == Fault::None) result = readRows(values);
     if (result != Fault::None) {
@@ -126,13 +162,50 @@ PrefsDatabase::Fault PrefsDatabase::check() {
     return Fault::Damaged;
 }
 
+// Two games starting on an empty folder at the same moment must not both read "no table" and
+// then both create it: each would hold its read lock while asking for the write lock, and SQLite
+// ends that deadlock by failing one of them at once, which then plays unsaved. So the creation
+// takes the write lock first and looks again, and the second game waits for the first and then
+// finds the table. A file that has tables is only read here, so a read-only one still opens.
 PrefsDatabase::Fault PrefsDatabase::createTableIfEmpty() {
+    bool empty = false;
+    Fault result = isEmpty(empty);
+    if (result != Fault::None || !empty) return result;
+    if (!exec("BEGIN IMMEDIATE")) return fault(sqlite3_errcode(db_));
+    result = isEmpty(empty);
+    if (result == Fault::None && empty && !exec(kCreateTable)) result = fault(sqlite3_errcode(db_));
+    if (result == Fault::None && !exec("COMMIT")) result = fault(sqlite3_errcode(db_));
+    if (result != Fault::None) rollBackIfOpen();
+    return result;
+}
+
+// The count's statement ends before anything else runs, so it holds no read lock past it.
+PrefsDatabase::Fault PrefsDatabase::isEmpty(bool& empty) {
     Statement count = prepare("SELECT count(*) FROM sqlite_master");
     if (!count) return fault(sqlite3_errcode(db_));
     int code = sqlite3_step(count.get());
     if (code != SQLITE_ROW) return fault(code);
-    if (sqlite3_column_int(count.get(), 0) > 0) return Fault::None;
-    return exec(kCreateTable) ? Fault::None : fault(sqlite3_errcode(db_));
+    empty = sqlite3_column_int(count.get(), 0) == 0;
+    return Fault::None;
+}
+
+// The table must give back each value as the store wrote it. A value column with a declared
+// type converts values to it (a TEXT column turns 4 into "4", which no longer reads as an
+// integer), and a column that must be filled makes every write fail: both are the wrong layout.
+PrefsDatabase::Fault PrefsDatabase::checkLayout() {
+    Statement columns = prepare(
+        "SELECT name, type, \"notnull\", dflt_value IS NULL FROM pragma_table_info('prefs')");
+    if (!columns) return fault(sqlite3_errcode(db_));
+    int code;
+    while ((code = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        std::string problem = columnProblem(
+            columnText(columns.get(), 0), columnText(columns.get(), 1),
+            sqlite3_column_int(columns.get(), 2) != 0 && sqlite3_column_int(columns.get(), 3) != 0);
+        if (problem.empty()) continue;
+        error_ = "the table prefs has the wrong layout: " + problem;
+        return Fault::Damaged;
+    }
+    return code == SQLITE_DONE ? Fault::None : fault(code);
 }
 
 // Preparing the writes checks the layout too: a file without our table, columns or unique key
@@ -184,10 +257,19 @@ bool PrefsDatabase::write(bool wipeFirst, std::span<const Change> changes) {
     if (!exec("BEGIN IMMEDIATE")) return false;
     bool written =
         (!wipeFirst || exec("DELETE FROM prefs")) && writeChanges(changes) && exec("COMMIT");
-    if (!written && !sqlite3_get_autocommit(db_)) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+    if (!written) rollBackIfOpen();
     return written;
+}
+
+bool PrefsDatabase::writeLast(bool wipeFirst, std::span<const Change> changes) {
+    if (db_) sqlite3_busy_timeout(db_, kLastWriteBusyTimeoutMs);
+    bool written = write(wipeFirst, changes);
+    if (db_) sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+    return written;
+}
+
+void PrefsDatabase::rollBackIfOpen() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool PrefsDatabase::writeChanges(std::span<const Change> changes) {

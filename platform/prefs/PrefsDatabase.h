@@ -55,6 +55,9 @@ public:
     // Writes every change in one transaction, after clearing the table when `wipeFirst`. On
     // failure the transaction is rolled back, the file keeps what it had and `error()` says why.
     bool write(bool wipeFirst, std::span<const Change> changes);
+    // The same, for the last write before the process ends: it waits up to 2 s for a lock that
+    // another process holds, where write() gives up at once.
+    bool writeLast(bool wipeFirst, std::span<const Change> changes);
 
     const std::string& error() const { return error_; }
 
@@ -66,10 +69,13 @@ private:
 
     Fault check();
     Fault createTableIfEmpty();
+    Fault isEmpty(bool& empty);
+    Fault checkLayout();
     Fault prepareWrites();
     Fault readRows(PrefsValues& values);
     Fault fault(int code);
     bool exec(const char* sql);
+    void rollBackIfOpen();
     bool writeChanges(std::span<const Change> changes);
     bool writeChange(const Change& change);
     bool runOnce(sqlite3_stmt* statement);

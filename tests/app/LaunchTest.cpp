@@ -1,3 +1,4 @@
+#include <memory>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -6,7 +7,9 @@
 #include "ScenarioHarness.h"
 #include "app/Launch.h"
 #include "app/LaunchOptions.h"
+#include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/prefs/SqliteFixtures.h"
 
 namespace gravelight::testing {
 namespace {
@@ -238,6 +241,39 @@ TEST_F(LaunchTest, TheCommandLineSettingsReachTheGame) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+TEST_F(LaunchTest, ASecondGameOnADataFolderSaysSoAndLeavesTheStoreAlone) {
+    std::string error;
+    auto firstGame = std::make_unique<engine::DataDirLock>();
+    ASSERT_EQ(firstGame->take(dataDir(), error), engine::DataDirLock::Outcome::Taken) << error;
+
+    Result result = launchBoard({"--max-seconds", "0.5"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: another game is running on the data folder \"" +
+                              dataDir().string() + "\" (it holds \"" +
+                              (dataDir() / engine::DataDirLock::kFileName).string() +
+                              "\"); one game at a time may use a data folder\n");
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / engine::Prefs::kFileName));
+
+    firstGame.reset();
+    result = launchBoard({"--max-seconds", "0.5"});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
+// A folder that cannot be locked says nothing of another game: the game plays on, and the store
+// reports for itself what it can do there.
+TEST_F(LaunchTest, ADataFolderThatCannotBeLockedStillPlays) {
+    writeBytes(dataDir() / "a file", "");
+    const std::filesystem::path unreachable = dataDir() / "a file" / "data";
+    const auto logFile = dataDir() / "run.log";
+    const Result result = launchWith({"--headless", "--content", fixtures().string(), "--scene",
+                                      "Board", "--data-dir", unreachable.string(), "--max-seconds",
+                                      "0.5", "--log", logFile.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(readBytes(logFile), HasSubstr("[warning] cannot lock the data folder \"" +
+                                              unreachable.string() + "\""));
+    EXPECT_THAT(readBytes(logFile), HasSubstr("; playing on without the lock\n"));
+}
+
 // What a second process would find in the store's file while the game still runs.
 int savedLevel(const std::filesystem::path& dataDir) {
     engine::Prefs reader(dataDir / engine::Prefs::kFileName);
@@ -267,6 +303,26 @@ TEST_F(LaunchTest, TheStoreIsFlushedWhenTheAppGoesToTheBackgroundOrQuits) {
         ASSERT_TRUE(scenario.play(*script).passed);
         EXPECT_EQ(savedLevel(data.path()), 3);
     }
+}
+
+// Nothing comes after the flush at quit to retry it, so it waits for a lock that another process
+// holds (here let go while it waits).
+TEST_F(LaunchTest, AtQuitTheFlushWaitsForALockAnotherProcessHolds) {
+    engine::testing::InstantSleep sleep;
+    ScenarioLog log;
+    GameSession session(boardOptions());
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    Scenario scenario(session, log);
+    std::optional<ScenarioScript> script = ScenarioScript::parse("call Probe.SavePrefs", error);
+    ASSERT_TRUE(scenario.play(*script).passed);
+    engine::testing::OtherConnection other(dataDir() / engine::Prefs::kFileName);
+    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE"));
+    sleep.onSleep = [&other] { other.run("COMMIT"); };
+    script = ScenarioScript::parse("quit", error);
+    ASSERT_TRUE(scenario.play(*script).passed);
+    EXPECT_GT(sleep.slept, 0);
+    EXPECT_EQ(savedLevel(dataDir()), 3);
 }
 
 }  // namespace

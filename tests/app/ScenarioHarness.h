@@ -48,6 +48,7 @@ protected:
         // Each run in a context of its own, as each run of the executable is.
         engine::Context run;
         engine::Log::setStderr(false);
+        engine::LogCapture runLog;
         ScenarioLog log;
         GameSession session(options);
         if (!session.start(error)) {
@@ -55,13 +56,18 @@ protected:
             return {false, 0, error};
         }
         Scenario scenario(session, log);
-        return scenario.play(*parsed);
+        Scenario::Outcome outcome = scenario.play(*parsed);
+        lastRunLog_ = runLog.lines();
+        return outcome;
     }
 
     const std::filesystem::path& dataDir() const { return dataDir_.path(); }
+    // Every line the last run logged, with its level.
+    const std::vector<engine::LogCapture::Line>& lastRunLog() const { return lastRunLog_; }
 
 private:
     engine::testing::TempDir dataDir_;
+    std::vector<engine::LogCapture::Line> lastRunLog_;
 };
 
 }  // namespace gravelight::testing

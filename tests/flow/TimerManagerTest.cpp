@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "flow/LevelManager.h"
 #include "flow/TimerManager.h"
 #include "platform/core/Engine.h"
@@ -22,6 +25,14 @@ INSTANTIATE_TEST_SUITE_P(Table, TimerDisplayTest,
                          ::testing::Values(Shown{75.3f, "01:16"}, Shown{9.99f, "00:10"},
                                            Shown{0.2f, "00:01"}, Shown{-0.01f, "00:00"},
                                            Shown{59.f, "01:00"}, Shown{600.f, "10:01"}));
+
+// Minutes past what an int holds saturate rather than wrap to a negative count.
+INSTANTIATE_TEST_SUITE_P(
+    Saturated, TimerDisplayTest,
+    ::testing::Values(Shown{1e30f, "2147483647:59"},
+                      Shown{std::numeric_limits<float>::infinity(), "2147483647:59"},
+                      Shown{std::numeric_limits<float>::max(), "2147483647:59"},
+                      Shown{-1e30f, "-2147483648:-59"}, Shown{std::nanf(""), "00:00"}));
 
 // A countdown on a level manager's object, as the timed chapters have it.
 class CountdownTest : public ::testing::Test {
@@ -65,6 +76,15 @@ TEST_F(CountdownTest, TurnsRedOnceUnderTenSecondsAndStaysRedAfterAddedTime) {
     run(0.1);
     EXPECT_EQ(text->text, "00:40");
     EXPECT_EQ(text->color, engine::Color::red());
+}
+
+TEST_F(CountdownTest, AnEndlessCountdownShowsTheMostItCanAndNeverExpires) {
+    timer->timeRemaining = 20.f;
+    timer->AddTime(std::numeric_limits<float>::infinity());
+    run(1.0);
+    EXPECT_EQ(text->text, "2147483647:59");
+    EXPECT_TRUE(timer->timerIsRunning);
+    EXPECT_FALSE(fader->activeSelf());
 }
 
 TEST_F(CountdownTest, ExpiryStartsTheFamilyDeathOnceAndFreezesTheGame) {

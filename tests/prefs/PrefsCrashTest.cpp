@@ -9,6 +9,7 @@
 
 #include "TempDir.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 
 namespace engine::testing {
@@ -134,6 +135,29 @@ TEST_F(PrefsCrashTest, KillDuringFlushesLosesNothingConfirmed) {
     EXPECT_GE(round, confirmed);
     EXPECT_EQ(restarted.getString("Text"), std::string(3000, char('a' + round % 26)))
         << "a flush must land whole or not at all";
+}
+
+// A game killed on its data folder leaves the lock file behind, but no lock: the kernel let go of
+// it with the process, so the next game plays there.
+TEST_F(PrefsCrashTest, AKilledGameLeavesItsDataFolderFree) {
+    KilledChild child([this](int reportFd) {
+        DataDirLock lock;
+        std::string error;
+        if (lock.take(dir.path(), error) != DataDirLock::Outcome::Taken) return;
+        report(reportFd, "L", 1);
+        for (;;)
+            pause();
+    });
+    char locked = 0;
+    ASSERT_TRUE(child.readReport(&locked, 1)) << "the child could not take the lock";
+    DataDirLock lock;
+    std::string error;
+    EXPECT_EQ(lock.take(dir.path(), error), DataDirLock::Outcome::TakenByAnother);
+    EXPECT_NE(error.find(dir.path().string()), std::string::npos) << error;
+
+    ASSERT_TRUE(child.kill());
+    EXPECT_TRUE(std::filesystem::exists(dir / DataDirLock::kFileName));
+    EXPECT_EQ(lock.take(dir.path(), error), DataDirLock::Outcome::Taken) << error;
 }
 
 }  // namespace

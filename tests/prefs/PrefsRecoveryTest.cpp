@@ -1,35 +1,16 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "SqliteFixtures.h"
 #include "TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
 namespace engine::testing {
 namespace {
-
-// A second connection to the store's file, as another process would hold it. Closing it ends
-// whatever transaction it still has open.
-class OtherConnection {
-public:
-    explicit OtherConnection(const std::filesystem::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-    }
-    ~OtherConnection() { sqlite3_close(db_); }
-    OtherConnection(const OtherConnection&) = delete;
-    OtherConnection& operator=(const OtherConnection&) = delete;
-
-    bool run(const char* sql) {
-        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class PrefsRecoveryTest : public ::testing::Test {
 protected:
@@ -67,6 +48,22 @@ void createOtherDatabase(const std::filesystem::path& file) {
 void createTableWithoutUniqueKey(const std::filesystem::path& file) {
     OtherConnection db(file);
     db.run("CREATE TABLE prefs (key, value); INSERT INTO prefs VALUES ('LevelLocked', 4)");
+}
+
+// Values written as numbers come back as text, so progress reads as never written.
+void createTableWithTextValues(const std::filesystem::path& file) {
+    OtherConnection db(file);
+    db.run(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES ('LevelLocked', 4)");
+}
+
+// The store never fills the extra column, so every flush would fail.
+void createTableWithARequiredColumn(const std::filesystem::path& file) {
+    OtherConnection db(file);
+    db.run(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, saved INTEGER NOT "
+        "NULL) WITHOUT ROWID; INSERT INTO prefs VALUES ('LevelLocked', 4, 0)");
 }
 
 // A real store whose pages past the first are overwritten: SQLite still opens it, and the
@@ -115,6 +112,8 @@ const DamageCase kDamageCases[] = {
     {"GarbageBytes", writeGarbage},
     {"AnotherDatabase", createOtherDatabase},
     {"TableWithoutUniqueKey", createTableWithoutUniqueKey},
+    {"TableWithTextValues", createTableWithTextValues},
+    {"TableWithARequiredColumn", createTableWithARequiredColumn},
     {"DamagedPages", damagePages},
     {"DamagedFreePages", damageFreePages},
 };
@@ -192,6 +191,7 @@ class PrefsFlushFailureTest : public PrefsRecoveryTest,
                               public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(PrefsFlushFailureTest, KeepsTheChangesPendingAndTheFileAsItWas) {
+    InstantSleep sleep;
     Prefs prefs(file);
     prefs.setInt("LevelLocked", 2);
     prefs.setFloat("Music", 0.5f);
@@ -208,7 +208,9 @@ TEST_P(PrefsFlushFailureTest, KeepsTheChangesPendingAndTheFileAsItWas) {
         EXPECT_FALSE(prefs.flush());
         ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, file.string()));
         EXPECT_NE(log.lines()[0].text.find("database is locked"), std::string::npos);
+        EXPECT_NE(log.lines()[0].text.find("the changes stay pending"), std::string::npos);
     }
+    EXPECT_EQ(sleep.slept, 0) << "a flush on the main loop never waits";
     EXPECT_TRUE(prefs.hasPendingChanges());
     EXPECT_EQ(prefs.getInt("LevelLocked"), 3);
     EXPECT_FALSE(prefs.hasKey("Music"));
@@ -228,6 +230,108 @@ TEST_P(PrefsFlushFailureTest, KeepsTheChangesPendingAndTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Locks, PrefsFlushFailureTest, ::testing::ValuesIn(kLockCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The flush at quit has no next one to retry: it waits for the lock, up to 2 s.
+class PrefsExitFlushTest : public PrefsFlushFailureTest {
+protected:
+    void SetUp() override {
+        prefs.setInt("LevelLocked", 2);
+        ASSERT_TRUE(prefs.flush());
+        prefs.setInt("LevelLocked", 3);
+        for (const char* sql : GetParam().statements)
+            ASSERT_TRUE(other.run(sql)) << sql;
+    }
+
+    InstantSleep sleep;
+    Prefs prefs{file};
+    OtherConnection other{file};
+};
+
+TEST_P(PrefsExitFlushTest, WaitsForALockThatIsLetGo) {
+    sleep.onSleep = [this] { other.run("COMMIT"); };
+    LogCapture log;
+    EXPECT_TRUE(prefs.flushBeforeExit());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_GT(sleep.slept, 0);
+    EXPECT_EQ(Prefs(file).getInt("LevelLocked"), 3);
+}
+
+TEST_P(PrefsExitFlushTest, GivesUpAfterTwoSecondsSayingTheChangesWereNotSaved) {
+    LogCapture log;
+    EXPECT_FALSE(prefs.flushBeforeExit());
+    EXPECT_GE(sleep.slept, 1'900'000);
+    EXPECT_LE(sleep.slept, 2'000'000);
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, file.string()));
+    EXPECT_NE(log.lines()[0].text.find("the changes since the last save were not saved"),
+              std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_FALSE(prefs.isSaving()) << "nothing later is saved without these changes";
+
+    other.run("COMMIT");
+    EXPECT_FALSE(prefs.flushBeforeExit());
+    EXPECT_EQ(log.lines().size(), 1u) << "giving up is said once";
+    EXPECT_EQ(Prefs(file).getInt("LevelLocked"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, PrefsExitFlushTest, ::testing::ValuesIn(kLockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two games opening an empty folder at the same moment: the other one has taken the write lock
+// and created the table, not yet committed, when this one opens. This one waits, then uses the
+// table the other made.
+TEST_F(PrefsRecoveryTest, OpeningWhileAnotherCreatesTheTableWaitsForIt) {
+    InstantSleep sleep;
+    OtherConnection other(file);
+    ASSERT_TRUE(other.run("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(other.run(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID"));
+    sleep.onSleep = [&other] { other.run("COMMIT"); };
+    LogCapture log;
+    Prefs prefs(file);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    ASSERT_TRUE(prefs.isSaving());
+    prefs.setInt("LevelLocked", 1);
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_EQ(Prefs(file).getInt("LevelLocked"), 1);
+}
+
+// Rows another program wrote: a float the store could not hold as one, an integer past an int,
+// a blob. They read as never written; the rest of the file is used.
+TEST_F(PrefsRecoveryTest, RowsTheGameNeverWritesReadAsNeverWritten) {
+    { Prefs created(file); }
+    {
+        OtherConnection other(file);
+        ASSERT_TRUE(
+            other.run("INSERT INTO prefs VALUES ('LevelLocked', 4), ('Music', 9e999), "
+                      "('Sound', -9e999), ('Huge', 1e300), ('Wide', 1099511627776), "
+                      "('Blob', x'00ff')"));
+    }
+    LogCapture log;
+    Prefs prefs(file);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(prefs.getInt("LevelLocked"), 4);
+    for (const char* key : {"Music", "Sound", "Huge", "Wide", "Blob"})
+        EXPECT_EQ(prefs.typeOf(key), PrefsType::Missing) << key;
+}
+
+// A column the store never fills harms nothing when it may stay empty: the file is used as is.
+TEST_F(PrefsRecoveryTest, ATableWithAnOptionalExtraColumnIsUsed) {
+    {
+        OtherConnection other(file);
+        ASSERT_TRUE(
+            other.run("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, note) "
+                      "WITHOUT ROWID; INSERT INTO prefs VALUES ('LevelLocked', 4, 'x')"));
+    }
+    LogCapture log;
+    {
+        Prefs prefs(file);
+        EXPECT_EQ(prefs.getInt("LevelLocked"), 4);
+        prefs.setInt("LevelLocked", 5);
+        EXPECT_TRUE(prefs.flush());
+    }
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(Prefs(file).getInt("LevelLocked"), 5);
+}
 
 }  // namespace
 }  // namespace engine::testing

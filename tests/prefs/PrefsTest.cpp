@@ -46,7 +46,6 @@ const std::vector<StoredValue> kStoredValues = {
     {"WholeFloat", 1.f},
     {"Tiny", std::numeric_limits<float>::denorm_min()},
     {"Huge", std::numeric_limits<float>::max()},
-    {"Infinite", std::numeric_limits<float>::infinity()},
     {"Text", std::string("plain")},
     {"NumberLikeText", std::string("42")},
     {"EmptyText", std::string()},
@@ -92,44 +91,53 @@ TEST_F(PrefsFileTest, KeysNeverWrittenReadAsTheFallback) {
     EXPECT_EQ(prefs.getString("Name", "nobody"), "nobody");
 }
 
-// A key holds one type; the getters of the other types see the fallback, also after a restart.
+// A key holds one type, which the store tells; the getters of the other types see the
+// fallback, also after a restart.
 struct TypeCase {
     const char* name;
     void (*write)(Prefs&);
+    PrefsType type;
     int asInt;
     float asFloat;
     const char* asString;
 };
 
 const TypeCase kTypeCases[] = {
-    {"Int", [](Prefs& p) { p.setInt("Key", 7); }, 7, -1.f, "fallback"},
-    {"Float", [](Prefs& p) { p.setFloat("Key", 1.f); }, -1, 1.f, "fallback"},
-    {"NumberText", [](Prefs& p) { p.setString("Key", "7"); }, -1, -1.f, "7"},
+    {"Int", [](Prefs& p) { p.setInt("Key", 7); }, PrefsType::Int, 7, -1.f, "fallback"},
+    {"Float", [](Prefs& p) { p.setFloat("Key", 1.f); }, PrefsType::Float, -1, 1.f, "fallback"},
+    {"NumberText", [](Prefs& p) { p.setString("Key", "7"); }, PrefsType::String, -1, -1.f, "7"},
     {"IntOverwrittenByFloat",
      [](Prefs& p) {
          p.setInt("Key", 7);
          p.setFloat("Key", 0.5f);
      },
-     -1, 0.5f, "fallback"},
+     PrefsType::Float, -1, 0.5f, "fallback"},
     {"FloatOverwrittenByText",
      [](Prefs& p) {
          p.setFloat("Key", 0.5f);
          p.setString("Key", "half");
      },
-     -1, -1.f, "half"},
+     PrefsType::String, -1, -1.f, "half"},
+    {"Deleted",
+     [](Prefs& p) {
+         p.setInt("Key", 7);
+         p.deleteKey("Key");
+     },
+     PrefsType::Missing, -1, -1.f, "fallback"},
 };
 
 class PrefsTypeTest : public PrefsFileTest, public ::testing::WithParamInterface<TypeCase> {
 protected:
     static void expectReads(const Prefs& prefs, const TypeCase& c) {
-        EXPECT_TRUE(prefs.hasKey("Key"));
+        EXPECT_EQ(prefs.typeOf("Key"), c.type);
+        EXPECT_EQ(prefs.hasKey("Key"), c.type != PrefsType::Missing);
         EXPECT_EQ(prefs.getInt("Key", -1), c.asInt);
         EXPECT_EQ(prefs.getFloat("Key", -1.f), c.asFloat);
         EXPECT_EQ(prefs.getString("Key", "fallback"), c.asString);
     }
 };
 
-TEST_P(PrefsTypeTest, OtherGettersReadTheFallback) {
+TEST_P(PrefsTypeTest, TellsTheTypeAndOtherGettersReadTheFallback) {
     Prefs prefs(file);
     GetParam().write(prefs);
     expectReads(prefs, GetParam());
@@ -245,17 +253,27 @@ TEST_F(PrefsFileTest, CreatesMissingFolders) {
     EXPECT_EQ(Prefs(nested).getInt("LevelLocked"), 1);
 }
 
-// The file cannot hold NaN, so storing it would read back differently after a restart.
-TEST_F(PrefsFileTest, NaNIsRefused) {
+// No progress value or volume is ever NaN or infinite, and the file cannot hold NaN, so storing
+// one would read back differently after a restart.
+class PrefsNonFiniteTest : public PrefsFileTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PrefsNonFiniteTest, IsRefusedWithAWarningNamingTheKey) {
     Prefs prefs(file);
     prefs.setFloat("Music", 0.5f);
     LogCapture log;
-    prefs.setFloat("Music", std::nanf(""));
+    prefs.setFloat("Music", GetParam());
     EXPECT_EQ(prefs.getFloat("Music"), 0.5f);
-    EXPECT_EQ(log.lines().size(), 1u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find("\"Music\": expected a finite number"), std::string::npos)
+        << log.lines()[0].text;
     ASSERT_TRUE(prefs.flush());
     EXPECT_EQ(Prefs(file).getFloat("Music"), 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, PrefsNonFiniteTest,
+                         ::testing::Values(std::nanf(""), std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity()));
 
 TEST(PrefsWithoutFile, KeepsValuesInMemoryAndFlushSucceeds) {
     Prefs prefs;
