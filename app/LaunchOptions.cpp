@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/CommandArgs.h"
+#include "platform/core/FieldCodec.h"
 
 namespace gravelight {
 namespace {
@@ -26,9 +27,11 @@ using ValueReader =
 const std::map<std::string, ValueReader>& valueOptions() {
     static const std::map<std::string, ValueReader> table = {
         {"--data-dir",
-         [](LaunchOptions& o, const std::string& v, std::string&) {
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             // Empty would mean the player's own folder, which no one asks for by "".
              o.dataDir = v;
-             return true;
+             expected = "a folder";
+             return !v.empty();
          }},
         {"--scene",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
@@ -43,8 +46,8 @@ const std::map<std::string, ValueReader>& valueOptions() {
          }},
         {"--dt",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
-             expected = "a number of seconds above 0";
-             return parsePositiveNumber(v, o.frameStep);
+             expected = "a number of seconds of at least " + engine::formatNumber(kMinFrameStep);
+             return parseNumber(v, o.frameStep) && o.frameStep >= kMinFrameStep;
          }},
         {"--max-seconds",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
