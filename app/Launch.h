@@ -6,14 +6,12 @@
 
 namespace gravelight {
 
-// The status of a run that a sanitizer stopped, in sanitized builds (see SanitizerStatus.cpp).
-inline constexpr int kSanitizerReportStatus = 3;
-
 // The whole of a `gravelight` run, from the words after the program's name to its exit status:
 // 0 on a normal end (a stop signal included: SIGTERM, SIGHUP and SIGINT quit as the player
 // would), 1 when a step of the scenario fails ("scenario failed at line N: REASON" on `err`), 2
 // for bad arguments or a file that cannot be read or used (the script, the first scene, the log
-// file, the data folder), and kSanitizerReportStatus when a sanitizer found a fault.
+// file, the data folder), and in sanitized builds kSanitizerReportStatus (SanitizerStatus.h) when a
+// sanitizer found a fault.
 int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace gravelight

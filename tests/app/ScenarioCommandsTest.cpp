@@ -311,5 +311,43 @@ INSTANTIATE_TEST_SUITE_P(Expect, CommandTest, ::testing::ValuesIn(kExpectCases),
 INSTANTIATE_TEST_SUITE_P(Paths, CommandTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Waits far longer than a run may last run until the run's time is up; counted in a type that
+// wraps, they would be skipped and the wait-fors would fail at once, claiming to have waited.
+class EndlessWaitTest : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndlessWaitTest, RunsUntilTheTimeIsUp) {
+    LaunchOptions options = boardOptions();
+    options.maxSeconds = 2;
+    const Scenario::Outcome outcome = play(GetParam(), options);
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.reason, "out of time: --max-seconds 2 of simulated time have passed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndlessWaitTest,
+                         ::testing::Values("wait 4e7", "wait 1e300",
+                                           "wait-for log never within 1e10",
+                                           "wait-for scene Second within 1e300",
+                                           "drag /Canvas/Stick 10 0 1e300"));
+
+using IncludedStepsTest = ScenarioTest;
+
+TEST_F(IncludedStepsTest, AFaultInsideIsReportedAtBothLines) {
+    engine::testing::writeBytes(dataDir() / "steps.scn",
+                                "click /Canvas/Start\nclick /Canvas/Locked\n");
+    const Scenario::Outcome outcome = play("frames 1\ninclude steps.scn\nquit");
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.reason, "steps.scn line 2: not clickable: /Canvas/Locked");
+
+    engine::testing::writeBytes(dataDir() / "steps.scn",
+                                "click /Canvas/Start\nclik /Canvas/Locked\n");
+    std::string error;
+    const std::optional<ScenarioScript> script =
+        ScenarioScript::parse("frames 1\ninclude steps.scn", error, dataDir());
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(Scenario::check(*script, CommandTable::standard(), error));
+    EXPECT_EQ(error, "line 2: steps.scn line 2: unknown command \"clik\"");
+}
+
 }  // namespace
 }  // namespace gravelight::testing
