@@ -94,6 +94,7 @@ std::optional<ScenarioScript> loadScenario(const std::filesystem::path& file, st
     return script;
 }
 
+// The end of a scenario as the user sees it: the failed step on `err`, else a last log line.
 int report(const Scenario::Outcome& outcome, const GameSession& session, ScenarioLog& log,
            std::ostream& err) {
     if (!outcome.passed) {
@@ -160,12 +161,13 @@ private:
 }  // namespace
 
 int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string error;
-    const std::optional<LaunchOptions> options = LaunchOptions::parse(args, error);
-    if (!options) {
+    const auto badStart = [&err](const std::string& error) {
         err << "gravelight: " << error << "\n";
         return kBadStart;
-    }
+    };
+    std::string error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(args, error);
+    if (!options) return badStart(error);
     if (options->helpRequested) {
         out << LaunchOptions::helpText();
         return kNormalEnd;
@@ -174,23 +176,16 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::filesystem::path scriptFile = scenarioFor(*options);
     if (!scriptFile.empty()) {
         script = loadScenario(scriptFile, error);
-        if (!script) {
-            err << "gravelight: " << error << "\n";
-            return kBadStart;
-        }
+        if (!script) return badStart(error);
     }
     LaunchOptions runOptions = *options;
     DemoData demoData;
-    if (!demoData.prepare(runOptions, error) || !checkDataDir(runOptions, error) ||
-        !checkLogFile(runOptions, error)) {
-        err << "gravelight: " << error << "\n";
-        return kBadStart;
-    }
+    if (!demoData.prepare(runOptions, error)) return badStart(error);
+    // Checked before the log file is opened (which truncates it) and the store is touched.
+    if (!checkDataDir(runOptions, error) || !checkLogFile(runOptions, error))
+        return badStart(error);
     LogFile logFile;
-    if (!logFile.open(options->logFile, error)) {
-        err << "gravelight: " << error << "\n";
-        return kBadStart;
-    }
+    if (!logFile.open(options->logFile, error)) return badStart(error);
     const StopSignals stopSignals;
     return play(runOptions, script, err);
 }

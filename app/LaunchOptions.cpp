@@ -143,7 +143,7 @@ std::string LaunchOptions::helpText() {
            "folder)\n"
            "  --scene NAME        the scene to start in\n"
            "  --script FILE       a scenario script to play\n"
-           "  --dt SECONDS        the frame step (default 1/60)\n"
+           "  --dt SECONDS        the frame step (default 1/60, at least 0.0001)\n"
            "  --max-seconds N     stop after N seconds of simulated time (default 600)\n"
            "  --log FILE          also write the log to FILE\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"
@@ -152,9 +152,11 @@ std::string LaunchOptions::helpText() {
            "  --height H          the screen's height in pixels (default 720)\n"
            "  --content DIR       the content folder (default the bundled content)\n"
            "\n"
-           "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
-           "arguments\n"
-           "or a file that cannot be read.\n";
+           "Exit status: 0 on a normal end (SIGTERM, SIGHUP and SIGINT quit and save as the "
+           "player's\n"
+           "quit would), 1 when a step of the scenario fails, 2 for bad arguments or a file "
+           "or folder\n"
+           "that cannot be read or used.\n";
 }
 
 }  // namespace gravelight
