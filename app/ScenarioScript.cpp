@@ -106,6 +106,11 @@ bool readScript(const std::filesystem::path& file, std::string& text, std::strin
 // include cycle is refused instead of recursing without end.
 class ScenarioScript::Reader {
 public:
+    // `file`: the script being read, when it is a file, so it cannot include itself.
+    explicit Reader(const std::filesystem::path& file) {
+        if (!file.empty()) chain_.push_back(identityOf(file));
+    }
+
     bool parse(std::string_view text, const std::filesystem::path& folder,
                std::vector<ScenarioStep>& steps, std::string& error) {
         if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -125,6 +130,11 @@ public:
     }
 
 private:
+    static std::filesystem::path identityOf(const std::filesystem::path& file) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(file, ignored);
+    }
+
     static bool isInclude(const ScenarioStep& step) {
         return !step.words.empty() && step.words[0] == "include";
     }
@@ -138,8 +148,7 @@ private:
         }
         const std::string& name = at.words[1];
         const std::filesystem::path file = folder / name;
-        std::error_code ignored;
-        const std::filesystem::path identity = std::filesystem::weakly_canonical(file, ignored);
+        const std::filesystem::path identity = identityOf(file);
         if (std::find(chain_.begin(), chain_.end(), identity) != chain_.end()) {
             error = "include " + name + " includes itself";
             return false;
@@ -168,18 +177,24 @@ private:
 
 std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::string& error,
                                                     const std::filesystem::path& folder) {
-    ScenarioScript script;
-    Reader reader;
-    if (!reader.parse(text, folder, script.steps_, error)) return std::nullopt;
-    return script;
+    return read(text, error, folder, {});
 }
 
 std::optional<ScenarioScript> ScenarioScript::load(const std::filesystem::path& file,
                                                    std::string& error) {
     std::string text;
     if (!readScript(file, text, error)) return std::nullopt;
-    std::optional<ScenarioScript> script = parse(text, error, file.parent_path());
+    std::optional<ScenarioScript> script = read(text, error, file.parent_path(), file);
     if (!script) error = file.string() + ": " + error;
+    return script;
+}
+
+std::optional<ScenarioScript> ScenarioScript::read(std::string_view text, std::string& error,
+                                                   const std::filesystem::path& folder,
+                                                   const std::filesystem::path& file) {
+    ScenarioScript script;
+    Reader reader(file);
+    if (!reader.parse(text, folder, script.steps_, error)) return std::nullopt;
     return script;
 }
 

@@ -46,6 +46,9 @@ public:
 
 private:
     class Reader;
+    static std::optional<ScenarioScript> read(std::string_view text, std::string& error,
+                                              const std::filesystem::path& folder,
+                                              const std::filesystem::path& file);
 
     std::vector<ScenarioStep> steps_;
 };

@@ -3,8 +3,6 @@
 namespace gravelight {
 namespace {
 
-constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 volatile std::sig_atomic_t receivedSignal = 0;
 
 extern "C" void onStopSignal(int signal) {
@@ -18,13 +16,13 @@ StopSignals::StopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i)
-        sigaction(kStopSignals[i], &action, &previous_[i]);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 StopSignals::~StopSignals() {
-    for (int i = 0; i < 3; ++i)
-        sigaction(kStopSignals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &previous_[i], nullptr);
     receivedSignal = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <iterator>
 
 namespace gravelight {
 
@@ -20,8 +21,10 @@ public:
     // "SIGTERM", for the log.
     static const char* name(int signal);
 
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
 private:
-    struct sigaction previous_[3];
+    struct sigaction previous_[std::size(kSignals)];
 };
 
 }  // namespace gravelight

@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadIncludeTest, ::testing::Values(
     BadInclude{"Missing", "", "line 2: cannot read scenario FOLDER/steps/boot.scn"},
     BadInclude{"BadLineInside", "click /A\nexpect log \"open", "line 2: steps/boot.scn line 2: unterminated quote"},
     BadInclude{"ItselfAgain", "click /A\ninclude boot.scn", "line 2: steps/boot.scn line 2: include boot.scn includes itself"},
+    BadInclude{"TheIncludingScript", "include ../main.scn", "line 2: steps/boot.scn line 1: include ../main.scn includes itself"},
     BadInclude{"NoFile", "include", "line 2: steps/boot.scn line 1: usage: include FILE"},
     BadInclude{"TwoFiles", "include a.scn b.scn", "line 2: steps/boot.scn line 1: usage: include FILE"}),
     [](const auto& info) { return std::string(info.param.name); });
