@@ -2,7 +2,9 @@
 // starts on, the application's state, the teleport cheat, calling an operation, writing a
 // setting, the screenshot and quitting.
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "app/CommandTable.h"
 #include "app/Scenario.h"
@@ -78,7 +80,8 @@ engine::Json settingValue(const std::string& word) {
 }
 
 // `set`: what a scene file's setting does, on the behaviour `call` would reach, with the
-// same messages: "/Missions/Mission 2: TimerManager.time: expected a number, got string ...".
+// same messages: "/Missions/Mission 2: TimerManager.timeRemaining: expected a number, got a
+// string \"soon\"".
 void writeSetting(Scenario& scenario, const CommandArgs& args) {
     const ClassMember target = classMember(args.text(0));
     engine::Behaviour& owner = liveBehaviour(scenario.engine(), *target.info);
