@@ -7,7 +7,6 @@
 #include "platform/core/FieldCodec.h"
 
 namespace gravelight {
-
 namespace {
 
 // A place in the script as failures name it: "line 3: " or "line 3: boot.scn line 2: ".
@@ -15,6 +14,7 @@ std::string placeOf(const ScenarioStep& step) {
     return "line " + std::to_string(step.line) + ": " +
            (step.origin.empty() ? "" : step.origin + ": ");
 }
+
 }  // namespace
 
 Scenario::Scenario(GameSession& session, ScenarioLog& log, const CommandTable& commands)
