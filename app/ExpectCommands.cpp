@@ -163,6 +163,10 @@ void addExpectCommands(CommandTable& table) {
             fail(lastUrl() + ", expected one containing " + inQuotes(args.text(0)));
     });
     table.add("expect field", "PATH Class.field VALUE", expectField);
+    // The game has asked to quit: no frame is run after it.
+    table.add("expect quit", "", [](Scenario& scenario, const CommandArgs&) {
+        if (!scenario.session().hasQuit()) fail("the game has not quit");
+    });
 }
 REGISTER_SCENARIO_COMMANDS(addExpectCommands);
 

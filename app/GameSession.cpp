@@ -1,10 +1,24 @@
 #include "app/GameSession.h"
 
+#include "app/StopSignals.h"
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 namespace gravelight {
+
+// Notes the frame in which each scene was loaded; the frame after it is the scene's first.
+class GameSession::SceneLoadWatch : public engine::System {
+public:
+    explicit SceneLoadWatch(const engine::Clock& clock) : clock_(clock) {}
+    void sceneLoaded() override { loadedInFrame_ = clock_.frameCount; }
+    bool hasRunAFrame() const { return clock_.frameCount > loadedInFrame_; }
+
+private:
+    const engine::Clock& clock_;
+    std::uint64_t loadedInFrame_ = 0;
+};
 
 GameSession::GameSession(const LaunchOptions& options) : options_(options) {
     configureApplication();
@@ -14,6 +28,7 @@ GameSession::GameSession(const LaunchOptions& options) : options_(options) {
         if (paused) prefs_->flush();
     });
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{options_.contentDir});
+    sceneLoads_ = &engine_->addSystem<SceneLoadWatch>(engine_->clock());
     engine::UiSystem::current().setScreenSize(
         {static_cast<float>(options_.width), static_cast<float>(options_.height)});
 }
@@ -51,7 +66,7 @@ void GameSession::frame() {
 }
 
 void GameSession::runToEnd() {
-    while (!hasQuit() && !isOutOfTime())
+    while (!hasQuit() && !isOutOfTime() && !stopIfSignalled())
         frame();
 }
 
@@ -64,6 +79,21 @@ void GameSession::flushIfQuit() {
     if (!hasQuit() || flushedOnQuit_) return;
     flushedOnQuit_ = true;
     prefs_->flushBeforeExit();
+}
+
+bool GameSession::stopIfSignalled() {
+    const int signal = StopSignals::received();
+    if (signal == 0) return false;
+    if (!stoppedBySignal_) {
+        stoppedBySignal_ = true;
+        engine::Log::info(std::string("stopped by ") + StopSignals::name(signal) + ": quitting");
+        quit();
+    }
+    return true;
+}
+
+bool GameSession::sceneHasRunAFrame() const {
+    return sceneLoads_->hasRunAFrame();
 }
 
 bool GameSession::isOutOfTime() const {

@@ -17,7 +17,8 @@ namespace gravelight {
 //
 // The store is flushed when the application goes to the background and when the game quits,
 // the two moments a phone may end the process without another word; at quit it waits a moment
-// for a lock another process holds, since nothing comes after to retry.
+// for a lock another process holds, since nothing comes after to retry. A stop signal (see
+// StopSignals) is taken as a quit.
 class GameSession {
 public:
     explicit GameSession(const LaunchOptions& options);
@@ -35,6 +36,11 @@ public:
     // What the `quit` step and the game's own quitting come to.
     void quit();
     bool hasQuit() const { return engine_->quitRequested(); }
+    // Quits when a stop signal has come; true from then on.
+    bool stopIfSignalled();
+    // Whether the scene loaded last has run its first frame: its behaviours have started and it
+    // looks to the player as it will.
+    bool sceneHasRunAFrame() const;
     // Flushes the store once the game has asked to quit; every frame and step ends with it.
     void flushIfQuit();
     // Simulated seconds since the start: the frame steps run so far.
@@ -59,6 +65,9 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     int stateListener_ = 0;
     bool flushedOnQuit_ = false;
+    bool stoppedBySignal_ = false;
+    class SceneLoadWatch;
+    SceneLoadWatch* sceneLoads_ = nullptr;
 };
 
 }  // namespace gravelight

@@ -1,19 +1,22 @@
 #include "app/Launch.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/GameSession.h"
 #include "app/LaunchOptions.h"
 #include "app/Scenario.h"
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
+#include "app/StopSignals.h"
 #include "platform/core/Context.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataDirLock.h"
+#include "platform/prefs/Prefs.h"
 
 namespace gravelight {
 namespace {
@@ -45,6 +48,43 @@ private:
     bool opened_ = false;
 };
 
+std::filesystem::path dataDirOf(const LaunchOptions& options) {
+    return options.dataDir.empty() ? engine::Prefs::defaultDataDir() : options.dataDir;
+}
+
+// A data folder that is a file would leave the store in memory: the run would look fine and
+// save nothing.
+bool checkDataDir(const LaunchOptions& options, std::string& error) {
+    const std::filesystem::path folder = dataDirOf(options);
+    std::error_code ignored;
+    if (!std::filesystem::exists(folder, ignored) || std::filesystem::is_directory(folder, ignored))
+        return true;
+    error = "--data-dir takes a folder, and " + folder.string() + " is a file";
+    return false;
+}
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(a, b, ignored)) return true;
+    return std::filesystem::weakly_canonical(a, ignored) ==
+           std::filesystem::weakly_canonical(b, ignored);
+}
+
+// Opening the log truncates its file: on the store or its journal that would lose every saved
+// value, and the next start would take the store for damaged.
+bool checkLogFile(const LaunchOptions& options, std::string& error) {
+    if (options.logFile.empty()) return true;
+    const std::filesystem::path store = dataDirOf(options) / engine::Prefs::kFileName;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::filesystem::path file = store.string() + suffix;
+        if (!sameFile(options.logFile, file)) continue;
+        error = "--log " + options.logFile.string() + " is the preferences store's file " +
+                file.string() + "; name another file";
+        return false;
+    }
+    return true;
+}
+
 // The script, read and checked: a step naming no command or with the wrong number of words
 // stops the run before the game starts, not minutes into it.
 std::optional<ScenarioScript> loadScenario(const std::filesystem::path& file, std::string& error) {
@@ -72,12 +112,31 @@ bool lockDataDir(engine::DataDirLock& lock, const LaunchOptions& options, std::o
     return true;
 }
 
+// The end of a scenario as the user sees it: the failed step on `err`, else a last log line.
+int report(const Scenario::Outcome& outcome, const GameSession& session, ScenarioLog& log,
+           std::ostream& err) {
+    if (!outcome.passed) {
+        err << "scenario failed at line " << outcome.line << ": " << outcome.reason << "\n";
+        return kScenarioFailed;
+    }
+    const std::string after = engine::formatNumber(session.elapsedSeconds()) + " s";
+    log.writeOwnLine(outcome.stopped ? "scenario stopped at line " + std::to_string(outcome.line) +
+                                           " after " + after
+                                     : "scenario passed after " + after);
+    return kNormalEnd;
+}
+
 int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
          std::ostream& err) {
     engine::DataDirLock dataLock;
     if (!lockDataDir(dataLock, options, err)) return kBadStart;
     ScenarioLog log;
     GameSession session(options);
+    Scenario scenario(session, log);
+    if (script) {
+        const Scenario::Outcome given = scenario.prepare(*script);
+        if (!given.passed) return report(given, session, log, err);
+    }
     std::string error;
     if (!session.start(error)) {
         err << "gravelight: " << error << "\n";
@@ -89,39 +148,49 @@ int play(const LaunchOptions& options, const std::optional<ScenarioScript>& scri
                          engine::formatNumber(session.elapsedSeconds()) + " s");
         return kNormalEnd;
     }
-    Scenario scenario(session, log);
-    const Scenario::Outcome outcome = scenario.play(*script);
-    if (!outcome.passed) {
-        err << "scenario failed at line " << outcome.line << ": " << outcome.reason << "\n";
-        return kScenarioFailed;
-    }
-    log.writeOwnLine("scenario passed after " + engine::formatNumber(session.elapsedSeconds()) +
-                     " s");
-    return kNormalEnd;
+    return report(scenario.play(*script), session, log, err);
 }
 
 // The demo plays a whole run through the menus and chapters; on the player's own saved progress
-// it would overwrite it, so unless a data folder is named it plays on a fresh one of its own.
-LaunchOptions withDemoData(LaunchOptions options) {
-    if (!options.script.empty() || options.headless || !options.dataDir.empty()) return options;
-    options.dataDir =
-        std::filesystem::temp_directory_path() / ("gravelight-demo-" + std::to_string(::getuid()));
-    std::error_code ignored;
-    std::filesystem::remove_all(options.dataDir, ignored);
-    return options;
-}
+// it would overwrite it, so unless a data folder is named it plays on a fresh private folder of
+// its own (mode 0700, a name no one can guess ahead), removed when the run ends.
+class DemoData {
+public:
+    bool prepare(LaunchOptions& options, std::string& error) {
+        if (!options.script.empty() || options.headless || !options.dataDir.empty()) return true;
+        std::string name =
+            (std::filesystem::temp_directory_path() / "gravelight-demo-XXXXXX").string();
+        if (!::mkdtemp(name.data())) {
+            error = "cannot make a data folder for the demo in " +
+                    std::filesystem::temp_directory_path().string() + ": " + std::strerror(errno);
+            return false;
+        }
+        folder_ = name;
+        options.dataDir = folder_;
+        return true;
+    }
+    ~DemoData() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
 
 }  // namespace
 
 int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    // Everything of the run (the log file, the application, the store, the engine) lives in it.
-    engine::Context run;
-    std::string error;
-    const std::optional<LaunchOptions> options = LaunchOptions::parse(args, error);
-    if (!options) {
+    // Everything of the run (the log file, the application, the store, the engine) lives in it:
+    // the caller's context when there is one (a test capturing the log), else one of its own.
+    engine::ContextUse run;
+    const auto badStart = [&err](const std::string& error) {
         err << "gravelight: " << error << "\n";
         return kBadStart;
-    }
+    };
+    std::string error;
+    const std::optional<LaunchOptions> options = LaunchOptions::parse(args, error);
+    if (!options) return badStart(error);
     if (options->helpRequested) {
         out << LaunchOptions::helpText();
         return kNormalEnd;
@@ -130,17 +199,18 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::filesystem::path scriptFile = scenarioFor(*options);
     if (!scriptFile.empty()) {
         script = loadScenario(scriptFile, error);
-        if (!script) {
-            err << "gravelight: " << error << "\n";
-            return kBadStart;
-        }
+        if (!script) return badStart(error);
     }
+    LaunchOptions runOptions = *options;
+    DemoData demoData;
+    if (!demoData.prepare(runOptions, error)) return badStart(error);
+    // Checked before the log file is opened (which truncates it) and the store is touched.
+    if (!checkDataDir(runOptions, error) || !checkLogFile(runOptions, error))
+        return badStart(error);
     LogFile logFile;
-    if (!logFile.open(options->logFile, error)) {
-        err << "gravelight: " << error << "\n";
-        return kBadStart;
-    }
-    return play(withDemoData(*options), script, err);
+    if (!logFile.open(options->logFile, error)) return badStart(error);
+    const StopSignals stopSignals;
+    return play(runOptions, script, err);
 }
 
 }  // namespace gravelight

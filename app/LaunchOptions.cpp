@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/CommandArgs.h"
+#include "platform/core/FieldCodec.h"
 
 namespace gravelight {
 namespace {
@@ -26,9 +27,11 @@ using ValueReader =
 const std::map<std::string, ValueReader>& valueOptions() {
     static const std::map<std::string, ValueReader> table = {
         {"--data-dir",
-         [](LaunchOptions& o, const std::string& v, std::string&) {
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             // Empty would mean the player's own folder, which no one asks for by "".
              o.dataDir = v;
-             return true;
+             expected = "a folder";
+             return !v.empty();
          }},
         {"--scene",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
@@ -43,8 +46,8 @@ const std::map<std::string, ValueReader>& valueOptions() {
          }},
         {"--dt",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
-             expected = "a number of seconds above 0";
-             return parsePositiveNumber(v, o.frameStep);
+             expected = "a number of seconds of at least " + engine::formatNumber(kMinFrameStep);
+             return parseNumber(v, o.frameStep) && o.frameStep >= kMinFrameStep;
          }},
         {"--max-seconds",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
@@ -140,7 +143,7 @@ std::string LaunchOptions::helpText() {
            "folder)\n"
            "  --scene NAME        the scene to start in\n"
            "  --script FILE       a scenario script to play\n"
-           "  --dt SECONDS        the frame step (default 1/60)\n"
+           "  --dt SECONDS        the frame step (default 1/60, at least 0.0001)\n"
            "  --max-seconds N     stop after N seconds of simulated time (default 600)\n"
            "  --log FILE          also write the log to FILE\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"
@@ -149,9 +152,11 @@ std::string LaunchOptions::helpText() {
            "  --height H          the screen's height in pixels (default 720)\n"
            "  --content DIR       the content folder (default the bundled content)\n"
            "\n"
-           "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
-           "arguments,\n"
-           "a file that cannot be read or a data folder another game is running on.\n";
+           "Exit status: 0 on a normal end (SIGTERM, SIGHUP and SIGINT quit and save as the "
+           "player's\n"
+           "quit would), 1 when a step of the scenario fails, 2 for bad arguments, a file "
+           "or folder\n"
+           "that cannot be read or used, or a data folder another game is running on.\n";
 }
 
 }  // namespace gravelight

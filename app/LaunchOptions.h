@@ -12,6 +12,10 @@ inline constexpr const char* kFirstScene = "Splash";
 // What `gravelight` plays without a window and without --script (see helpText()).
 inline constexpr const char* kDemoScenario = "scenarios/demo.scn";
 
+// The shortest frame step: 10 000 frames a second is far beyond any screen, and a step much
+// shorter turns a wait of seconds into more frames than a run can count.
+inline constexpr double kMinFrameStep = 1e-4;
+
 // What the command line asks for:
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]

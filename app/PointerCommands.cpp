@@ -96,11 +96,12 @@ void drag(Scenario& scenario, const CommandArgs& args) {
     const glm::vec2 offset{static_cast<float>(args.number(1)), static_cast<float>(args.number(2))};
     const double seconds = args.number(3);
     if (seconds < 0.0) fail("a negative time: " + args.text(3));
-    const int steps = std::max(1, scenario.framesFor(seconds));
+    const std::int64_t steps = std::max<std::int64_t>(1, scenario.framesFor(seconds));
     scenario.fingers().down(path, start);
     scenario.runFrame();
-    for (int step = 1; step <= steps; ++step) {
-        scenario.fingers().move(path, start + offset * (static_cast<float>(step) / steps));
+    for (std::int64_t step = 1; step <= steps; ++step) {
+        const double along = static_cast<double>(step) / static_cast<double>(steps);
+        scenario.fingers().move(path, start + offset * static_cast<float>(along));
         scenario.runFrame();
     }
     scenario.fingers().up(path);

@@ -12,6 +12,10 @@ struct ScenarioFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A stop signal (SIGTERM, SIGHUP, SIGINT) came while the scenario played: the game has quit as it
+// would on the player's quit, and the run ends there with a normal status.
+struct ScenarioStopped {};
+
 [[noreturn]] inline void fail(const std::string& reason) {
     throw ScenarioFailure(reason);
 }

@@ -1,8 +1,8 @@
 #include "app/ScenarioScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 
 namespace gravelight {
 namespace {
@@ -63,42 +63,138 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
     return true;
 }
 
+// A line ends in "\n", "\r\n" or a lone "\r" (old Mac editors); returns the line and moves past it.
+std::string_view nextLine(std::string_view& text) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+        text = {};
+    } else {
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return line;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text of a script file, read no further than its size limit.
+bool readScript(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file)) {
+        error = "cannot read scenario " + file.string();
+        return false;
+    }
+    text.resize(ScenarioScript::kMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read scenario " + file.string();
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > ScenarioScript::kMaxBytes) {
+        error = "scenario " + file.string() + " is larger than " +
+                std::to_string(ScenarioScript::kMaxBytes) + " bytes, the most a script may hold";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::string& error) {
-    ScenarioScript script;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        ++lineNumber;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ScenarioStep step{lineNumber, {}};
-        std::string reason;
-        if (!splitWords(line, step.words, reason)) {
-            error = "line " + std::to_string(lineNumber) + ": " + reason;
-            return std::nullopt;
-        }
-        if (!step.words.empty()) script.steps_.push_back(std::move(step));
+// Reads a script and the scripts it includes, keeping the chain of files being read so an
+// include cycle is refused instead of recursing without end.
+class ScenarioScript::Reader {
+public:
+    // `file`: the script being read, when it is a file, so it cannot include itself.
+    explicit Reader(const std::filesystem::path& file) {
+        if (!file.empty()) chain_.push_back(identityOf(file));
     }
-    return script;
+
+    bool parse(std::string_view text, const std::filesystem::path& folder,
+               std::vector<ScenarioStep>& steps, std::string& error) {
+        if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+        int lineNumber = 0;
+        while (!text.empty()) {
+            ++lineNumber;
+            ScenarioStep step{lineNumber, {}, {}};
+            std::string reason;
+            if (!splitWords(nextLine(text), step.words, reason) ||
+                (isInclude(step) && !include(step, folder, steps, reason))) {
+                error = "line " + std::to_string(lineNumber) + ": " + reason;
+                return false;
+            }
+            if (!step.words.empty() && !isInclude(step)) steps.push_back(std::move(step));
+        }
+        return true;
+    }
+
+private:
+    static std::filesystem::path identityOf(const std::filesystem::path& file) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(file, ignored);
+    }
+
+    static bool isInclude(const ScenarioStep& step) {
+        return !step.words.empty() && step.words[0] == "include";
+    }
+
+    // The steps of the included file, each placed at the include's line.
+    bool include(const ScenarioStep& at, const std::filesystem::path& folder,
+                 std::vector<ScenarioStep>& steps, std::string& error) {
+        if (at.words.size() != 2) {
+            error = "usage: include FILE";
+            return false;
+        }
+        const std::string& name = at.words[1];
+        const std::filesystem::path file = folder / name;
+        const std::filesystem::path identity = identityOf(file);
+        if (std::find(chain_.begin(), chain_.end(), identity) != chain_.end()) {
+            error = "include " + name + " includes itself";
+            return false;
+        }
+        std::string text;
+        if (!readScript(file, text, error)) return false;
+        chain_.push_back(identity);
+        std::vector<ScenarioStep> included;
+        const bool parsed = parse(text, file.parent_path(), included, error);
+        chain_.pop_back();
+        if (!parsed) {
+            error = name + " " + error;
+            return false;
+        }
+        for (ScenarioStep& step : included) {
+            const std::string inner = name + " line " + std::to_string(step.line);
+            step.origin = step.origin.empty() ? inner : inner + ": " + step.origin;
+            step.line = at.line;
+            steps.push_back(std::move(step));
+        }
+        return true;
+    }
+
+    std::vector<std::filesystem::path> chain_;
+};
+
+std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::string& error,
+                                                    const std::filesystem::path& folder) {
+    return read(text, error, folder, {});
 }
 
 std::optional<ScenarioScript> ScenarioScript::load(const std::filesystem::path& file,
                                                    std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file)) {
-        error = "cannot read scenario " + file.string();
-        return std::nullopt;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read scenario " + file.string();
-        return std::nullopt;
-    }
-    std::optional<ScenarioScript> script = parse(text, error);
+    std::string text;
+    if (!readScript(file, text, error)) return std::nullopt;
+    std::optional<ScenarioScript> script = read(text, error, file.parent_path(), file);
     if (!script) error = file.string() + ": " + error;
+    return script;
+}
+
+std::optional<ScenarioScript> ScenarioScript::read(std::string_view text, std::string& error,
+                                                   const std::filesystem::path& folder,
+                                                   const std::filesystem::path& file) {
+    ScenarioScript script;
+    Reader reader(file);
+    if (!reader.parse(text, folder, script.steps_, error)) return std::nullopt;
     return script;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,28 +9,47 @@
 
 namespace gravelight {
 
-// One line of a scenario that holds a command: its line number in the file and its words, with
-// the quotes and escapes of quoted words already taken off.
+// One line of a scenario that holds a command: its line number in the script played and its
+// words, with the quotes and escapes of quoted words already taken off. A step that came from an
+// included file has the include's line as its `line` and its place in that file as `origin`
+// ("boot.scn line 2"; "a.scn line 4: b.scn line 1" through two includes), so a failure inside it
+// names both.
 struct ScenarioStep {
     int line = 0;
     std::vector<std::string> words;
+    std::string origin;
 };
 
 // A scenario script: one command a line, "#" starts a comment (outside quotes), and a word with
-// spaces goes in double quotes, inside which \" and \\ stand for " and \.
+// spaces goes in double quotes, inside which \" and \\ stand for " and \. Lines end in "\n",
+// "\r\n" or "\r"; a UTF-8 byte-order mark at the start is skipped.
 //   click /Canvas/Menu/StartButton   # the start button
 //   wait-for text @GameManager.meassage "Find the \"key\"" within 5
+// `include FILE` plays the steps of another script in its place, FILE taken relative to the
+// including script's folder:
+//   include steps/to_menu.scn
 class ScenarioScript {
 public:
-    // Returns the script, or empty with "line N: REASON" in `error`.
-    static std::optional<ScenarioScript> parse(std::string_view text, std::string& error);
-    // As parse, for a file; an unreadable file is an error too.
+    // The most a script file may hold: a script is a page of text, and a file without end
+    // (/dev/zero, a pipe left open) must not be read into memory.
+    static constexpr std::size_t kMaxBytes = 1 << 20;
+
+    // Returns the script, or empty with "line N: REASON" in `error`. Included files are taken
+    // relative to `folder`.
+    static std::optional<ScenarioScript> parse(std::string_view text, std::string& error,
+                                               const std::filesystem::path& folder = {});
+    // As parse, for a file; an unreadable or oversized file is an error too.
     static std::optional<ScenarioScript> load(const std::filesystem::path& file,
                                               std::string& error);
 
     const std::vector<ScenarioStep>& steps() const { return steps_; }
 
 private:
+    class Reader;
+    static std::optional<ScenarioScript> read(std::string_view text, std::string& error,
+                                              const std::filesystem::path& folder,
+                                              const std::filesystem::path& file);
+
     std::vector<ScenarioStep> steps_;
 };
 

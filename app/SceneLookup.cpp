@@ -7,17 +7,25 @@
 namespace gravelight {
 namespace {
 
-engine::Behaviour* firstInTree(const engine::SceneObject& object, const engine::ClassInfo& info,
-                               bool runningOnly) {
-    if (object.isDestroyed()) return nullptr;
+// The behaviours of the class in the subtree, in scene order: the running ones (enabled, on an
+// active object) or every one not destroyed.
+void collectInTree(const engine::SceneObject& object, const engine::ClassInfo& info,
+                   bool runningOnly, std::vector<engine::Behaviour*>& found) {
+    if (object.isDestroyed()) return;
     for (const auto& component : object.components()) {
         if (component->isDestroyed() || !info.isInstance(*component)) continue;
-        if (!runningOnly || component->isActiveAndEnabled()) return component.get();
+        if (!runningOnly || component->isActiveAndEnabled()) found.push_back(component.get());
     }
-    for (const auto& child : object.children()) {
-        if (engine::Behaviour* found = firstInTree(*child, info, runningOnly)) return found;
-    }
-    return nullptr;
+    for (const auto& child : object.children())
+        collectInTree(*child, info, runningOnly, found);
+}
+
+std::vector<engine::Behaviour*> behavioursOf(const engine::Engine& engine,
+                                             const engine::ClassInfo& info, bool runningOnly) {
+    std::vector<engine::Behaviour*> found;
+    for (engine::SceneObject* root : engine.roots())
+        collectInTree(*root, info, runningOnly, found);
+    return found;
 }
 
 // "@Class.field" or "@Class.field[i]".
@@ -36,7 +44,7 @@ engine::SceneObject& findReferencedObject(const engine::Engine& engine, std::str
     const ClassMember field = classMember(reference);
     const engine::FieldEntry<engine::Behaviour>* entry = field.info->field(field.member);
     if (!entry) fail(field.info->name + " has no setting " + field.member);
-    engine::Behaviour& owner = firstLiveBehaviour(engine, *field.info);
+    engine::Behaviour& owner = liveBehaviour(engine, *field.info);
     engine::SceneObject* object = entry->object(owner, index);
     if (!object || object->isDestroyed()) fail(std::string(path) + " refers to no object");
     return *object;
@@ -54,13 +62,18 @@ ClassMember classMember(std::string_view text) {
     return {info, std::string(text.substr(dot + 1))};
 }
 
-engine::Behaviour& firstLiveBehaviour(const engine::Engine& engine, const engine::ClassInfo& info) {
-    for (const bool runningOnly : {true, false}) {
-        for (engine::SceneObject* root : engine.roots()) {
-            if (engine::Behaviour* found = firstInTree(*root, info, runningOnly)) return *found;
-        }
+engine::Behaviour& liveBehaviour(const engine::Engine& engine, const engine::ClassInfo& info) {
+    const std::vector<engine::Behaviour*> running = behavioursOf(engine, info, true);
+    if (running.size() == 1) return *running.front();
+    if (running.size() > 1) {
+        std::string paths;
+        for (const engine::Behaviour* behaviour : running)
+            paths += (paths.empty() ? "" : ", ") + behaviour->object().path();
+        fail(std::to_string(running.size()) + " running " + info.name + " behaviours: " + paths);
     }
-    fail("no live " + info.name);
+    const std::vector<engine::Behaviour*> live = behavioursOf(engine, info, false);
+    if (live.empty()) fail("no live " + info.name);
+    return *live.front();
 }
 
 engine::SceneObject& findObject(const engine::Engine& engine, std::string_view path) {

@@ -19,10 +19,12 @@ struct ClassMember {
 ClassMember classMember(std::string_view text);
 
 // The behaviour of the class a step means, in scene order (the objects kept across loads
-// included): the first one running (enabled, on an active object), else the first one
-// not destroyed. A scene with one manager per chapter has them all, only the chapter played
-// active; a manager that starts disabled is still reached while it is the only one.
-engine::Behaviour& firstLiveBehaviour(const engine::Engine& engine, const engine::ClassInfo& info);
+// included): the one running (enabled, on an active object), else the first one not destroyed.
+// A scene with one manager per chapter has them all, only the chapter played active; a manager
+// that starts disabled is still reached while it is the only one. Two running fail the step,
+// naming both, as a tap on two matching controls does: the step would otherwise act on
+// whichever comes first and pass for the wrong reason.
+engine::Behaviour& liveBehaviour(const engine::Engine& engine, const engine::ClassInfo& info);
 
 // A PATH of a step: "/Canvas/Menu/StartButton", searched in the loaded scene and among the
 // objects kept across loads, or "@Class.field" / "@Class.field[i]", the object that setting of

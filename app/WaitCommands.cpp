@@ -31,6 +31,20 @@ void waitForActive(Scenario& scenario, const CommandArgs& args, bool active) {
         args.within(1, kDefaultWithin), [&] { return whyNot; });
 }
 
+// Returns once the scene has run its first frame, so the next step finds it started, as the
+// player first sees it.
+void waitForScene(Scenario& scenario, const CommandArgs& args) {
+    const std::string& name = args.text(0);
+    const engine::Engine& engine = scenario.engine();
+    scenario.runUntil(
+        [&] { return engine.activeSceneName() == name && scenario.session().sceneHasRunAFrame(); },
+        args.within(1, kDefaultWithin),
+        [&] {
+            if (engine.activeSceneName() == name) return inQuotes(name) + " has run no frame";
+            return "scene is " + inQuotes(engine.activeSceneName()) + ", not " + inQuotes(name);
+        });
+}
+
 void addWaitCommands(CommandTable& table) {
     table.add("wait", "SECONDS", [](Scenario& scenario, const CommandArgs& args) {
         const double seconds = args.number(0);
@@ -49,17 +63,7 @@ void addWaitCommands(CommandTable& table) {
     table.add(
         "wait-for inactive", "PATH [within SECONDS]",
         [](Scenario& scenario, const CommandArgs& args) { waitForActive(scenario, args, false); });
-    table.add("wait-for scene", "NAME [within SECONDS]",
-              [](Scenario& scenario, const CommandArgs& args) {
-                  const std::string& name = args.text(0);
-                  scenario.runUntil([&] { return scenario.engine().activeSceneName() == name; },
-                                    args.within(1, kDefaultWithin),
-                                    [&] {
-                                        return "scene is " +
-                                               inQuotes(scenario.engine().activeSceneName()) +
-                                               ", not " + inQuotes(name);
-                                    });
-              });
+    table.add("wait-for scene", "NAME [within SECONDS]", waitForScene);
     table.add("wait-for text", "PATH TEXT [within SECONDS]",
               [](Scenario& scenario, const CommandArgs& args) {
                   const std::string& path = args.text(0);

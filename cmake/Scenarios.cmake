@@ -4,7 +4,8 @@
 #
 # adds the test NAME, which runs
 #   gravelight --headless --data-dir <a fresh folder> --script SCRIPT [ARGS...]
-# and passes when it exits 0 (a failing step prints "scenario failed at line N: REASON").
+# and passes when it exits 0 (a failing step prints "scenario failed at line N: REASON"; in
+# sanitized builds a sanitizer's report exits 3).
 # SCRIPT is taken relative to the calling CMakeLists.txt's folder. The data folder, one per test
 # under the build folder, is emptied before every run, so no test sees another's saved progress.
 # With AFTER, the test is a second run on EARLIER_TEST's data instead (a restart that finds the
@@ -28,7 +29,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(
     COMMAND "${GRAVELIGHT}" --headless --data-dir "${DATA_DIR}" --script "${SCRIPT}" ${extra_args}
     RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
+  if(status EQUAL 3)
+    # Sanitized builds only (app/SanitizerStatus.h): the report is above, not a failed step.
+    message(FATAL_ERROR "gravelight stopped on a sanitizer report on ${SCRIPT}")
+  elseif(NOT status EQUAL 0)
     message(FATAL_ERROR "gravelight exited with ${status} on ${SCRIPT}")
   endif()
   return()

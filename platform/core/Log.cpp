@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@ namespace {
 struct LogState {
     bool toStderr = true;
     std::ofstream file;
+    std::string filePath;
     std::map<int, Log::Sink> sinks;
     int nextSink = 1;
 };
@@ -25,6 +27,16 @@ LogState& state() {
 void writeToStderr(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level).data(), static_cast<int>(line.size()),
                  line.data());
+}
+
+// A full disk or a lost device: the file is given up with one warning, where it is still read
+// (stderr and the sinks), instead of failing quietly on every line after.
+void stopWritingTheFile() {
+    LogState& s = state();
+    const std::string reason = std::strerror(errno);
+    s.file.close();
+    Log::warning("cannot write the log file " + s.filePath + ": " + reason +
+                 "; the log goes on without it");
 }
 
 }  // namespace
@@ -53,6 +65,7 @@ void Log::write(LogLevel level, std::string_view line) {
     if (s.file.is_open()) {
         s.file << '[' << logLevelName(level) << "] " << line << '\n';
         s.file.flush();
+        if (!s.file) stopWritingTheFile();
     }
     // Copy the sinks first: a sink may remove itself while it runs.
     std::vector<Sink> sinks;
@@ -70,6 +83,7 @@ bool Log::openFile(const std::string& path, std::string& error) {
         error = "cannot open log file " + path + ": " + std::strerror(errno);
         return false;
     }
+    s.filePath = path;
     return true;
 }
 

@@ -1,4 +1,9 @@
+#include <unistd.h>
 #include <memory>
+
+#include <csignal>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -7,6 +12,8 @@
 #include "ScenarioHarness.h"
 #include "app/Launch.h"
 #include "app/LaunchOptions.h"
+#include "app/SanitizerStatus.h"
+#include "app/StopSignals.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/prefs/SqliteFixtures.h"
@@ -74,8 +81,10 @@ TEST_P(BadArgumentsTest, AreRefusedWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"Unknown", {"--headless", "--fast"}, "unknown argument \"--fast\" (try --help)"},
     BadArguments{"MissingValue", {"--script"}, "--script needs a value"},
-    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds above 0, got \"0\""},
-    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds above 0, got \"fast\""},
+    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds of at least 0.0001, got \"0\""},
+    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds of at least 0.0001, got \"fast\""},
+    BadArguments{"TinyStep", {"--dt", "1e-300"}, "--dt takes a number of seconds of at least 0.0001, got \"1e-300\""},
+    BadArguments{"EmptyDataDir", {"--data-dir", ""}, "--data-dir takes a folder, got \"\""},
     BadArguments{"NegativeLimit", {"--max-seconds", "-5"}, "--max-seconds takes a number of seconds above 0, got \"-5\""},
     BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
     BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
@@ -110,9 +119,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptCheckTest, ::testing::Values(
     CheckCase{"TooManyWords", "teleport /A 1 2 3 4 5", "line 1: usage: teleport PATH X Y Z [YAW]"},
     CheckCase{"NoArguments", "quit now", "line 1: usage: quit"},
     CheckCase{"WithinTakesTwoWords", "wait-for scene A within 1 2",
-              "line 1: usage: wait-for scene NAME [within SECONDS]"}),
+              "line 1: usage: wait-for scene NAME [within SECONDS]"},
+    CheckCase{"GivenAfterAnotherStep", "given pref Level 1\nframes 1\ngiven pref Music 0.5",
+              "line 3: given pref comes before every other step"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// What a second process would find in the store's file while the game still runs.
+int savedLevel(const std::filesystem::path& dataDir) {
+    engine::Prefs reader(dataDir / engine::Prefs::kFileName);
+    return reader.getInt("Level", -1);
+}
 
 class LaunchTest : public ScenarioTest {
 protected:
@@ -179,12 +196,116 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
 
     result = launchWith({"--headless", "--dt", "0"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "gravelight: --dt takes a number of seconds above 0, got \"0\"\n");
+    EXPECT_EQ(result.err,
+              "gravelight: --dt takes a number of seconds of at least 0.0001, got \"0\"\n");
 
     result = launchWith({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_THAT(result.out, StartsWith("usage: gravelight --headless"));
     EXPECT_THAT(result.out, HasSubstr("without --headless the game runs headless"));
+}
+
+// Refused with status 2 before the game starts, and nothing of the store touched.
+TEST_F(LaunchTest, ADataFolderOrLogThatWouldLoseTheStoreIsRefused) {
+    const auto file = writeScript("plain.txt", "not a folder");
+    const auto script = writeScript("save.scn", "call Probe.SavePrefs\nquit");
+    ASSERT_EQ(launchBoard({"--script", script.string()}).status, 0);
+    const auto store = dataDir() / engine::Prefs::kFileName;
+    const std::string saved = readBytes(store);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a file as the data folder",
+         {"--data-dir", file.string()},
+         "--data-dir takes a folder, and " + file.string() + " is a file"},
+        {"the log on the store",
+         {"--log", store.string()},
+         "--log " + store.string() + " is the preferences store's file " + store.string() +
+             "; name another file"},
+        {"the log on the store by another path",
+         {"--log", (dataDir() / "." / engine::Prefs::kFileName).string()},
+         "--log " + (dataDir() / "." / engine::Prefs::kFileName).string() +
+             " is the preferences store's file " + store.string() + "; name another file"},
+        {"the log on the journal",
+         {"--log", store.string() + "-journal"},
+         "--log " + store.string() + "-journal is the preferences store's file " + store.string() +
+             "-journal; name another file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = launchBoard(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "gravelight: " + c.error + "\n");
+        EXPECT_EQ(readBytes(store), saved);
+    }
+}
+
+TEST_F(LaunchTest, ALogThatCannotBeWrittenGivesOneWarning) {
+    engine::LogCapture capture;
+    const auto script = writeScript("talk.scn", "call Probe.Say one\ncall Probe.Say two\nquit");
+    const Result result = launchBoard({"--script", script.string(), "--log", "/dev/full"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    int warnings = 0;
+    for (const auto& line : capture.lines())
+        warnings += line.level == engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(
+        capture.contains("cannot write the log file /dev/full: No space left on device; the log "
+                         "goes on without it"));
+    EXPECT_TRUE(capture.contains("two"));
+}
+
+// The system's shutdown, a closed terminal and Ctrl-C end the run as the player's quit would:
+// the pending change is saved and the status is a normal end.
+TEST_F(LaunchTest, AStopSignalQuitsAndSaves) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        engine::testing::TempDir data;
+        engine::LogCapture capture;
+        const auto script =
+            writeScript("stop.scn", "call Probe.SavePrefs\ncall Probe.Raise " +
+                                        std::to_string(signal) + "\nwait 5\nexpect log never");
+        const Result result =
+            launchWith({"--headless", "--content", fixtures().string(), "--scene", "Board",
+                        "--data-dir", data.path().string(), "--script", script.string()});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(capture.contains(std::string("stopped by ") + StopSignals::name(signal) +
+                                     ": quitting"));
+        EXPECT_TRUE(capture.contains("scenario stopped at line 3 after 0 s"));
+        EXPECT_EQ(savedLevel(data.path()), 3);
+    }
+}
+
+TEST_F(LaunchTest, TheDemoPlaysOnAPrivateFolderRemovedAtTheEnd) {
+    // The demo of a content folder of its own, in a temporary folder of the test's own, where a
+    // folder of the old fixed name holds something that must survive.
+    engine::testing::TempDir tmp;
+    const char* previousTmp = std::getenv("TMPDIR");
+    const std::string restoreTmp = previousTmp ? previousTmp : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const auto content = tmp / "content";
+    std::filesystem::copy(fixtures(), content, std::filesystem::copy_options::recursive);
+    writeBytes(content / kDemoScenario, "call Probe.LogStore\ncall Probe.SavePrefs\nquit\n");
+    const auto fixedName = tmp / ("gravelight-demo-" + std::to_string(::getuid()));
+    std::filesystem::create_directory(fixedName);
+    writeBytes(fixedName / "keep.txt", "mine");
+
+    engine::LogCapture capture;
+    const Result result = launchWith({"--content", content.string(), "--scene", "Board"});
+    previousTmp ? ::setenv("TMPDIR", restoreTmp.c_str(), 1) : ::unsetenv("TMPDIR");
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readBytes(fixedName / "keep.txt"), "mine");
+    std::string folder;
+    for (const auto& line : capture.lines()) {
+        if (line.text.starts_with("store in ")) folder = line.text.substr(9);
+    }
+    EXPECT_THAT(folder, StartsWith((tmp / "gravelight-demo-").string()));
+    EXPECT_NE(folder, fixedName.string());
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(LaunchTest, WithoutAScriptRunsUntilTheTimeIsUp) {
@@ -274,12 +395,6 @@ TEST_F(LaunchTest, ADataFolderThatCannotBeLockedStillPlays) {
     EXPECT_THAT(readBytes(logFile), HasSubstr("; playing on without the lock\n"));
 }
 
-// What a second process would find in the store's file while the game still runs.
-int savedLevel(const std::filesystem::path& dataDir) {
-    engine::Prefs reader(dataDir / engine::Prefs::kFileName);
-    return reader.getInt("Level", -1);
-}
-
 TEST_F(LaunchTest, TheStoreIsFlushedWhenTheAppGoesToTheBackgroundOrQuits) {
     struct Case {
         const char* name;
@@ -323,6 +438,27 @@ TEST_F(LaunchTest, AtQuitTheFlushWaitsForALockAnotherProcessHolds) {
     ASSERT_TRUE(scenario.play(*script).passed);
     EXPECT_GT(sleep.slept, 0);
     EXPECT_EQ(savedLevel(dataDir()), 3);
+}
+
+// What a fault under the sanitizers does to the process: it ends with a status no run of the game
+// gives otherwise.
+void useAfterFree() {
+    int* volatile numbers = new int[4];
+    delete[] numbers;
+    numbers[0] = 1;
+}
+void signedOverflow() {
+    volatile int big = std::numeric_limits<int>::max();
+    big = big + 1;
+}
+
+TEST(SanitizerStatusTest, AReportEndsTheProcessWithAStatusOfItsOwn) {
+    if (!kSanitizedBuild) GTEST_SKIP() << "a plain build has no sanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(useAfterFree(), ::testing::ExitedWithCode(kSanitizerReportStatus),
+                "heap-use-after-free");
+    EXPECT_EXIT(signedOverflow(), ::testing::ExitedWithCode(kSanitizerReportStatus),
+                "signed integer overflow");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include <cmath>
+#include <csignal>
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -41,14 +42,24 @@ void Probe::reflect(engine::Reflector<Probe>& r) {
         .field("appId", &Probe::appId)
         .field("platform", &Probe::platform)
         .field("screen", &Probe::screen)
-        .op("SavePrefs", &Probe::SavePrefs);
+        .field("levelAtWake", &Probe::levelAtWake)
+        .op("SavePrefs", &Probe::SavePrefs)
+        .op("Raise", &Probe::Raise)
+        .op("LogStore", &Probe::LogStore);
 }
 REGISTER_BEHAVIOUR(Probe);
 
 void Dormant::reflect(engine::Reflector<Dormant>& r) {
-    r.field("pokes", &Dormant::pokes).op("Poke", &Dormant::Poke);
+    r.field("pokes", &Dormant::pokes)
+        .field("started", &Dormant::started)
+        .op("Poke", &Dormant::Poke);
 }
 REGISTER_BEHAVIOUR(Dormant);
+
+void Doubled::reflect(engine::Reflector<Doubled>& r) {
+    r.field("pokes", &Doubled::pokes).field("target", &Doubled::target).op("Poke", &Doubled::Poke);
+}
+REGISTER_BEHAVIOUR(Doubled);
 
 void Absent::reflect(engine::Reflector<Absent>& r) {
     r.field("target", &Absent::target).op("Poke", &Absent::Poke);
@@ -57,6 +68,7 @@ REGISTER_BEHAVIOUR(Absent);
 
 void Probe::awake() {
     if (keep) engine::keepAcrossLoads(object());
+    levelAtWake = engine::Prefs::active().getInt("Level");
     appId = engine::Application::identifier();
     platform = engine::FieldCodec<engine::PlatformKind>::text(engine::Application::platform());
     const engine::UiSystem& ui = engine::UiSystem::current();
@@ -123,6 +135,15 @@ void Probe::SavePrefs() {
     prefs.setInt("Level", 3);
     prefs.setFloat("Music", 0.25f);
     prefs.setString("Name", "ash");
+}
+
+// What the system does to the process from outside: a shutdown, a closed terminal, Ctrl-C.
+void Probe::Raise(int signal) {
+    std::raise(signal);
+}
+
+void Probe::LogStore() {
+    engine::Log::info("store in " + engine::Prefs::active().file().parent_path().string());
 }
 
 }  // namespace gravelight::testing

@@ -32,7 +32,8 @@ public:
     glm::vec3 where{0.f};
     float yaw = 0.f;
     int count = 0;
-    // What the application and the screen said when the probe woke.
+    // What the application, the screen and the store said when the probe woke.
+    int levelAtWake = 0;
     std::string appId;
     std::string platform;
     glm::vec2 screen{0.f};
@@ -50,6 +51,8 @@ public:
     void OpenLink(std::string url);
     void Quit();
     void SavePrefs();
+    void Raise(int signal);
+    void LogStore();
 
     static void reflect(engine::Reflector<Probe>& r);
 
@@ -57,12 +60,24 @@ private:
     double laterAt_ = -1.0;
 };
 
-// A class the fixture places only on an inactive object: the lookups still reach it.
+// A class the fixture places on an inactive object, where the lookups still reach it, and on
+// the second scene's object, where it shows whether that scene has run a frame.
 class Dormant : public engine::Behaviour {
 public:
     int pokes = 0;
+    bool started = false;
+    void start() override { started = true; }
     void Poke() { ++pokes; }
     static void reflect(engine::Reflector<Dormant>& r);
+};
+
+// A class the fixture places on two running objects: the lookups refuse to pick one.
+class Doubled : public engine::Behaviour {
+public:
+    int pokes = 0;
+    engine::Ref<engine::SceneObject> target;
+    void Poke() { ++pokes; }
+    static void reflect(engine::Reflector<Doubled>& r);
 };
 
 // A class no fixture places, for the lookups that find no live behaviour.

@@ -14,8 +14,9 @@
 //   /Canvas/Bar           an image: sprite Heart, red, half filled
 //   /Canvas/Panel         inactive
 //   /Sleeper              an inactive object with a Probe and a Dormant
-//   /Logic                the running Probe (see Probe.h)
-//   /Keeper               a Probe kept across scene loads
+//   /Logic                the running Probe (see Probe.h) and a Doubled
+//   /Keeper               a disabled Probe kept across scene loads, and a second Doubled
+// and the scene "Second": /Welcome with a Dormant.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,9 @@ const CommandCase kTimeCases[] = {
     {"WaitForInactiveHoldsAtOnce", "wait-for inactive /Canvas/Hidden within 0"},
     {"WaitForInactiveTimesOut", "wait-for inactive /Canvas/Start within 0.1", 1,
      "/Canvas/Start is still active after 0.1 s"},
-    {"WaitForScene", "call Probe.LoadSecond\nwait-for scene Second\nexpect active /Welcome"},
+    // The scene's behaviours have started by the time the wait returns.
+    {"WaitForScene", "call Probe.LoadSecond\nwait-for scene Second\n"
+                     "expect field /Welcome Dormant.started true"},
     {"WaitForSceneTimesOut", "wait-for scene Second within 0.1", 1,
      "scene is \"Board\", not \"Second\" after 0.1 s"},
     {"WaitForText", "call Probe.Later 0.2\nwait-for text /Canvas/Title Later within 1"},
@@ -171,6 +174,28 @@ const CommandCase kGameCases[] = {
     {"NoFrameAfterTheGameQuits", "call Probe.Quit\nwait 1", 2, "the game has quit"},
     {"WaitForAfterQuit", "quit\nwait-for log never within 1", 2,
      "no line \"never\" logged (the game has quit)"},
+    {"CallTwoRunning", "call Doubled.Poke", 1, "2 running Doubled behaviours: /Logic, /Keeper"},
+    {"SetInt", "set Probe.count 4\nexpect field /Logic Probe.count 4\n"
+               "expect field /Keeper Probe.count 0"},
+    {"SetString", "set Probe.appId ash\nexpect field /Logic Probe.appId ash"},
+    {"SetVectorAsExpectShowsIt", "set Probe.screen \"3 4\"\nexpect field /Logic Probe.screen \"3 4\""},
+    {"SetReference", "set Probe.panel /Canvas/Start\nclick @Probe.panel\nexpect log \"start pressed\""},
+    {"SetWrongType", "set Probe.count ash", 1,
+     "/Logic: Probe.count: expected an integer, got a string \"ash\""},
+    {"SetUnknownSetting", "set Probe.nope 1", 1, "/Logic: Probe.nope: unknown setting"},
+    {"SetReferenceToNothing", "set Probe.panel /Nope", 1,
+     "/Logic: Probe.panel: no object at path \"/Nope\""},
+    {"SetTwoRunning", "set Doubled.pokes 1", 1, "2 running Doubled behaviours: /Logic, /Keeper"},
+    {"SetNoLiveBehaviour", "set Absent.target /Logic", 1, "no live Absent"},
+    // The probe reads "Level" when it wakes, as the menu reads the chapters unlocked.
+    {"GivenPrefsAreThereWhenTheGameStarts", "given pref Level 6\ngiven pref Music 0.5\n"
+                                             "given pref Name ash\n"
+                                             "expect field /Logic Probe.levelAtWake 6\n"
+                                             "expect pref Music 0.5\nexpect pref Name ash"},
+    {"GivenFloatIsAFloat", "given pref Music 1.0\nexpect field /Logic Probe.levelAtWake 0\n"
+                           "expect pref Music 1"},
+    {"ExpectQuit", "call Probe.Quit\nexpect quit"},
+    {"ExpectQuitFails", "expect quit", 1, "the game has not quit"},
 };
 
 const CommandCase kExpectCases[] = {
@@ -258,6 +283,8 @@ const CommandCase kPathCases[] = {
     {"UnknownSetting", "expect active @Probe.nope", 1, "Probe has no setting nope"},
     {"UnknownClass", "expect active @Nope.panel", 1, "unknown behaviour class Nope"},
     {"NoLiveBehaviour", "expect active @Absent.target", 1, "no live Absent"},
+    {"TwoRunning", "expect active @Doubled.target", 1,
+     "2 running Doubled behaviours: /Logic, /Keeper"},
     {"RelativePath", "expect active Canvas/Start", 1,
      "bad path Canvas/Start (a path starts with / or @)"},
     // After a scene load the kept objects are still searched, and the first live Probe is the
@@ -283,6 +310,44 @@ INSTANTIATE_TEST_SUITE_P(Expect, CommandTest, ::testing::ValuesIn(kExpectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Paths, CommandTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Waits far longer than a run may last run until the run's time is up; counted in a type that
+// wraps, they would be skipped and the wait-fors would fail at once, claiming to have waited.
+class EndlessWaitTest : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndlessWaitTest, RunsUntilTheTimeIsUp) {
+    LaunchOptions options = boardOptions();
+    options.maxSeconds = 2;
+    const Scenario::Outcome outcome = play(GetParam(), options);
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.reason, "out of time: --max-seconds 2 of simulated time have passed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndlessWaitTest,
+                         ::testing::Values("wait 4e7", "wait 1e300",
+                                           "wait-for log never within 1e10",
+                                           "wait-for scene Second within 1e300",
+                                           "drag /Canvas/Stick 10 0 1e300"));
+
+using IncludedStepsTest = ScenarioTest;
+
+TEST_F(IncludedStepsTest, AFaultInsideIsReportedAtBothLines) {
+    engine::testing::writeBytes(dataDir() / "steps.scn",
+                                "click /Canvas/Start\nclick /Canvas/Locked\n");
+    const Scenario::Outcome outcome = play("frames 1\ninclude steps.scn\nquit");
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.reason, "steps.scn line 2: not clickable: /Canvas/Locked");
+
+    engine::testing::writeBytes(dataDir() / "steps.scn",
+                                "click /Canvas/Start\nclik /Canvas/Locked\n");
+    std::string error;
+    const std::optional<ScenarioScript> script =
+        ScenarioScript::parse("frames 1\ninclude steps.scn", error, dataDir());
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(Scenario::check(*script, CommandTable::standard(), error));
+    EXPECT_EQ(error, "line 2: steps.scn line 2: unknown command \"clik\"");
+}
 
 }  // namespace
 }  // namespace gravelight::testing

@@ -34,12 +34,13 @@ protected:
         return options;
     }
 
-    // Plays `script` from the start of a fresh session; a script that does not parse or check
-    // fails the test.
+    // Plays `script` from the start of a fresh session, as the executable does: its `given`
+    // steps before the game starts, then the others. Included files are taken from the data
+    // folder. A script that does not parse or check fails the test.
     Scenario::Outcome play(const std::string& script) { return play(script, boardOptions()); }
     Scenario::Outcome play(const std::string& script, const LaunchOptions& options) {
         std::string error;
-        std::optional<ScenarioScript> parsed = ScenarioScript::parse(script, error);
+        std::optional<ScenarioScript> parsed = ScenarioScript::parse(script, error, dataDir());
         if (parsed && !Scenario::check(*parsed, CommandTable::standard(), error)) parsed.reset();
         if (!parsed) {
             ADD_FAILURE() << error;
@@ -51,11 +52,13 @@ protected:
         engine::LogCapture runLog;
         ScenarioLog log;
         GameSession session(options);
+        Scenario scenario(session, log);
+        const Scenario::Outcome given = scenario.prepare(*parsed);
+        if (!given.passed) return given;
         if (!session.start(error)) {
             ADD_FAILURE() << error;
             return {false, 0, error};
         }
-        Scenario scenario(session, log);
         Scenario::Outcome outcome = scenario.play(*parsed);
         lastRunLog_ = runLog.lines();
         return outcome;

@@ -1,6 +1,9 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "app/ScenarioScript.h"
+#include "tests/prefs/TempDir.h"
 
 namespace gravelight::testing {
 namespace {
@@ -45,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptParseTest, ::testing::Values(
     ParseCase{"CommentRightAfterAWord", "wait 1# soon", {{"wait", "1"}}, {1}},
     ParseCase{"EmptyQuotedWord", "expect text /A \"\"", {{"expect", "text", "/A", ""}}, {1}},
     ParseCase{"WindowsLineEnds", "wait 1\r\nframes 2\r\n", {{"wait", "1"}, {"frames", "2"}}, {1, 2}},
+    ParseCase{"OldMacLineEnds", "wait 1\r\rframes 2\r", {{"wait", "1"}, {"frames", "2"}}, {1, 3}},
+    ParseCase{"MixedLineEnds", "wait 1\rframes 2\r\nquit\n", {{"wait", "1"}, {"frames", "2"}, {"quit"}}, {1, 2, 3}},
+    ParseCase{"ByteOrderMark", "\xEF\xBB\xBFwait 1\nframes 2", {{"wait", "1"}, {"frames", "2"}}, {1, 2}},
     ParseCase{"Empty", "", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -81,6 +87,81 @@ TEST(ScriptFile, UnreadableFileIsAnError) {
     EXPECT_FALSE(ScenarioScript::load("/", error));
     EXPECT_EQ(error, "cannot read scenario /");
 }
+
+// A file without end is refused once it passes the limit, not read until memory runs out.
+TEST(ScriptFile, AFileLargerThanTheLimitIsAnError) {
+    std::string error;
+    EXPECT_FALSE(ScenarioScript::load("/dev/zero", error));
+    EXPECT_EQ(error, "scenario /dev/zero is larger than 1048576 bytes, the most a script may hold");
+}
+
+// Scripts that include others, in a folder of their own:
+//   main.scn            the script played
+//   steps/boot.scn      two steps, then steps/inner.scn (relative to its own folder)
+//   steps/inner.scn     one step
+class IncludeTest : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((folder_ / name).parent_path());
+        engine::testing::writeBytes(folder_ / name, text);
+    }
+    std::optional<ScenarioScript> load(std::string& error) {
+        return ScenarioScript::load(folder_ / "main.scn", error);
+    }
+    std::string mainFile() const { return (folder_ / "main.scn").string(); }
+
+    engine::testing::TempDir folder_;
+};
+
+TEST_F(IncludeTest, StepsComeInPlaceAtTheIncludesLineWithTheirOwnPlace) {
+    write("main.scn", "expect scene Splash\ninclude steps/boot.scn\nquit");
+    write("steps/boot.scn", "# boot\nclick /A\nclick /B\ninclude inner.scn");
+    write("steps/inner.scn", "\nwait-for scene MainMenu");
+    std::string error;
+    const std::optional<ScenarioScript> script = load(error);
+    ASSERT_TRUE(script) << error;
+    std::vector<std::tuple<int, Words, std::string>> steps;
+    for (const ScenarioStep& step : script->steps())
+        steps.emplace_back(step.line, step.words, step.origin);
+    const std::vector<std::tuple<int, Words, std::string>> expected = {
+        {1, {"expect", "scene", "Splash"}, ""},
+        {2, {"click", "/A"}, "steps/boot.scn line 2"},
+        {2, {"click", "/B"}, "steps/boot.scn line 3"},
+        {2, {"wait-for", "scene", "MainMenu"}, "steps/boot.scn line 4: inner.scn line 2"},
+        {3, {"quit"}, ""},
+    };
+    EXPECT_EQ(steps, expected);
+}
+
+struct BadInclude {
+    const char* name;
+    std::string boot;   // steps/boot.scn, included from line 2 of main.scn
+    std::string error;  // after "MAIN: "
+};
+
+class BadIncludeTest : public IncludeTest, public ::testing::WithParamInterface<BadInclude> {};
+
+TEST_P(BadIncludeTest, NamesBothLines) {
+    write("main.scn", "expect scene Splash\ninclude steps/boot.scn\nquit");
+    if (!GetParam().boot.empty()) write("steps/boot.scn", GetParam().boot);
+    std::string error;
+    EXPECT_FALSE(load(error));
+    std::string expected = GetParam().error;
+    const std::size_t folder = expected.find("FOLDER");
+    if (folder != std::string::npos) expected.replace(folder, 6, folder_.path().string());
+    EXPECT_EQ(error, mainFile() + ": " + expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, BadIncludeTest, ::testing::Values(
+    BadInclude{"Missing", "", "line 2: cannot read scenario FOLDER/steps/boot.scn"},
+    BadInclude{"BadLineInside", "click /A\nexpect log \"open", "line 2: steps/boot.scn line 2: unterminated quote"},
+    BadInclude{"ItselfAgain", "click /A\ninclude boot.scn", "line 2: steps/boot.scn line 2: include boot.scn includes itself"},
+    BadInclude{"TheIncludingScript", "include ../main.scn", "line 2: steps/boot.scn line 1: include ../main.scn includes itself"},
+    BadInclude{"NoFile", "include", "line 2: steps/boot.scn line 1: usage: include FILE"},
+    BadInclude{"TwoFiles", "include a.scn b.scn", "line 2: steps/boot.scn line 1: usage: include FILE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace gravelight::testing
