@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
             "bad.json: /A: TestControl.onClick[0].arg: Recorder.Count needs an argument (int)"},
         BrokenFile{"wrong argument",
                    controlWith(R"({"target": "/A", "op": "Recorder.Count", "arg": 1.5})"),
-                   "bad.json: /A: TestControl.onClick[0].arg: expected an integer argument, got a "
-                   "number 1.5"},
+                   "bad.json: /A: TestControl.onClick[0].arg: expected an integer argument in "
+                   "-2147483648..2147483647, got a number 1.5"},
         BrokenFile{"argument to none",
                    controlWith(R"({"target": "/A", "op": "Recorder.Ping", "arg": 1})"),
                    "bad.json: /A: TestControl.onClick[0].arg: Recorder.Ping takes no argument"},
