@@ -83,6 +83,12 @@ const std::map<std::string, ValueReader>& valueOptions() {
              o.contentDir = v;
              return true;
          }},
+        {"--format-scene",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.sceneToFormat = v;
+             expected = "a scene or prefab file";
+             return !v.empty();
+         }},
     };
     return table;
 }
@@ -100,6 +106,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         }
         if (arg == "--help" || arg == "-h") {
             options.helpRequested = true;
+            continue;
+        }
+        if (arg == "--check-content") {
+            options.checkContentOnly = true;
             continue;
         }
         auto reader = valueOptions().find(arg);
@@ -149,9 +159,15 @@ std::string LaunchOptions::helpText() {
            "  --height H          the screen's height in pixels (default 720)\n"
            "  --content DIR       the content folder (default the bundled content)\n"
            "\n"
+           "  --check-content     only check that every scene and prefab loads, and say what is "
+           "wrong\n"
+           "  --format-scene FILE rewrite a scene or prefab file in the canonical compact form\n"
+           "\n"
+           "Every scene and prefab is checked before the first scene, and what does not load is "
+           "logged.\n"
            "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
-           "arguments\n"
-           "or a file that cannot be read.\n";
+           "arguments,\n"
+           "a file that cannot be read or content that does not load.\n";
 }
 
 }  // namespace gravelight
