@@ -44,10 +44,15 @@ std::vector<std::unique_ptr<SceneObject>> SceneFile::buildFromText(const std::st
 
 std::unique_ptr<SceneObject> SceneFile::buildPrefab(const std::filesystem::path& file,
                                                     Engine& engine) {
-    const std::string label = file.string();
+    return buildPrefabFromText(readSceneText(file), file.string(), engine);
+}
+
+std::unique_ptr<SceneObject> SceneFile::buildPrefabFromText(const std::string& text,
+                                                            const std::string& label,
+                                                            Engine& engine) {
     return guarded(label, [&] {
         SceneBuilder builder(label, engine);
-        builder.buildPrefab(parseSceneJson(readSceneText(file), label));
+        builder.buildPrefab(parseSceneJson(text, label));
         return std::move(builder.takeRoots().front());
     });
 }

@@ -52,6 +52,9 @@ public:
     // A prefab file's one object built alone, as a check that it is sound.
     static std::unique_ptr<SceneObject> buildPrefab(const std::filesystem::path& file,
                                                     Engine& engine);
+    static std::unique_ptr<SceneObject> buildPrefabFromText(const std::string& text,
+                                                            const std::string& label,
+                                                            Engine& engine);
 };
 
 }  // namespace engine
