@@ -220,7 +220,7 @@ std::string SceneFormat::formatText(const std::string& text, const std::string& 
             canonical = writer.object(document);
         }
         std::string out;
-        write(canonical, 0, 0, false, out);
+        write(canonical, 0, 0, true, out);
         return out + "\n";
     } catch (const DecodeError& error) {
         throw SceneError(label + ": " + error.where + ": " + error.what());
