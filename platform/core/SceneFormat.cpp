@@ -120,16 +120,10 @@ public:
             if (!transform.empty()) out["transform"] = std::move(transform);
         }
         if (j.contains("overrides")) out["overrides"] = overrides(j["overrides"]);
-        if (j.contains("components")) {
-            out["components"] = OrderedJson::array();
-            for (const Json& component : j["components"])
-                out["components"].push_back(this->component(component));
-        }
-        if (j.contains("children")) {
-            out["children"] = OrderedJson::array();
-            for (const Json& child : j["children"])
-                out["children"].push_back(object(child));
-        }
+        for (const Json& component : j.value("components", Json::array()))
+            out["components"].push_back(this->component(component));
+        for (const Json& child : j.value("children", Json::array()))
+            out["children"].push_back(object(child));
         return out;
     }
 

@@ -238,6 +238,56 @@ TEST_F(LaunchTest, TheCommandLineSettingsReachTheGame) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+// A content folder of two scenes, the second refused for an unknown behaviour.
+class DamagedContentTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(content() / "scenes");
+        writeBytes(content() / "scenes" / "Start.json", R"({"objects": [{"name": "A"}]})");
+        writeBytes(bad(), R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    }
+    std::filesystem::path content() const { return dataDir() / "content"; }
+    std::filesystem::path bad() const { return content() / "scenes" / "Bad.json"; }
+    std::string problem() const { return bad().string() + ": /A: unknown behaviour \"Nope\""; }
+};
+
+TEST_F(DamagedContentTest, CheckContentSaysWhatDoesNotLoad) {
+    Result result = launchWith({"--check-content", "--content", content().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: " + problem() + "\n");
+
+    std::filesystem::remove(bad());
+    result = launchWith({"--check-content", "--content", content().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "every scene and prefab of " + content().string() + " loads\n");
+}
+
+TEST_F(DamagedContentTest, TheGameReportsItBeforeTheFirstSceneAndPlaysOn) {
+    const auto logFile = dataDir() / "run.log";
+    const Result result =
+        launchWith({"--headless", "--content", content().string(), "--scene", "Start", "--data-dir",
+                    dataDir().string(), "--max-seconds", "1", "--log", logFile.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(readBytes(logFile),
+                StartsWith("[error] content that does not load: " + problem() + "\n"));
+}
+
+TEST_F(DamagedContentTest, FormatSceneRewritesAFileInTheCanonicalForm) {
+    const auto scene = content() / "scenes" / "Start.json";
+    writeBytes(scene,
+               "{\"objects\": [{\"name\": \"A\", \"active\": true, \"transform\": "
+               "{\"position\": [\n1,\n2,\n3]}}]}");
+    Result result = launchWith({"--format-scene", scene.string(), "--content", content().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readBytes(scene),
+              "{\n  \"objects\": [\n    {\"name\": \"A\", \"transform\": {\"position\": [1, 2, "
+              "3]}}\n  ]\n}\n");
+
+    result = launchWith({"--format-scene", bad().string(), "--content", content().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: " + problem() + "\n");
+}
+
 // What a second process would find in the store's file while the game still runs.
 int savedLevel(const std::filesystem::path& dataDir) {
     engine::Prefs reader(dataDir / engine::Prefs::kFileName);
