@@ -201,7 +201,8 @@ void SceneBuilder::applyOverrides(const Json& overrides, SceneObject& placed,
     if (!overrides.is_object()) fail(placedPath, "\"overrides\" must be an object");
     for (auto target = overrides.begin(); target != overrides.end(); ++target) {
         const std::string& relative = target.key();
-        const std::string where = relative.empty() ? placedPath : placedPath + "/" + relative;
+        const std::string where =
+            relative.empty() ? placedPath : placedPath + "/" + cutForMessage(relative);
         SceneObject* node = relative.empty() ? &placed : placed.find(relative);
         if (!node) {
             fail(placedPath,
@@ -211,7 +212,7 @@ void SceneBuilder::applyOverrides(const Json& overrides, SceneObject& placed,
         for (auto cls = target.value().begin(); cls != target.value().end(); ++cls) {
             Behaviour& component = overriddenComponent(*node, cls.key(), where, prefabName);
             if (!cls.value().is_object())
-                fail(where, cls.key() + ": an override is {setting: value}");
+                fail(where, quoteForMessage(cls.key()) + ": an override is {setting: value}");
             addOverrideLayer(component, cls.value(), where, base);
         }
     }

@@ -36,6 +36,7 @@ struct SceneError : std::runtime_error {
 // References are object paths. Inside a prefab file they are relative to the prefab's root: "/"
 // is the root itself, "/Camera" its child. Rotations are Euler angles in degrees. Two siblings
 // never share a name, and a name holds no "/", so every object has a path of its own.
+// SceneFormat writes any of these files in one canonical compact form (gravelight --format-scene).
 // Building validates everything before anything runs: the objects come back dormant, with their
 // behaviours made and their settings applied but no hook called, and an error throws them all
 // away, so a half-loaded scene never runs.
