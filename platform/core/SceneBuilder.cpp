@@ -37,7 +37,7 @@ bool parseSelector(const std::string& key, ComponentSelector& out) {
     return true;
 }
 
-std::string ordinalOf(std::size_t index) {
+std::string bracketed(std::size_t index) {
     return "[" + std::to_string(index) + "]";
 }
 
@@ -234,7 +234,7 @@ Behaviour& SceneBuilder::overriddenComponent(const SceneObject& node, const std:
         if (seen++ == wanted.index) return *component;
     }
     if (wanted.index == 0) fail(where, "no " + info->name + " in prefab \"" + prefabName + "\"");
-    fail(where, "no " + info->name + ordinalOf(wanted.index) + " in prefab \"" + prefabName +
+    fail(where, "no " + info->name + bracketed(wanted.index) + " in prefab \"" + prefabName +
                     "\": the object has " + std::to_string(seen) + " " + info->name +
                     (seen == 1 ? "" : "s") + ", counted from [0]");
 }
@@ -270,7 +270,7 @@ void SceneBuilder::checkSiblingNames(const std::vector<std::unique_ptr<SceneObje
         auto [first, fresh] = firstWithName.emplace(siblings[i]->name(), i);
         if (fresh) continue;
         fail(parentPath.empty() ? "/" : parentPath,
-             std::string(kind) + " " + ordinalOf(first->second) + " and " + ordinalOf(i) +
+             std::string(kind) + " " + bracketed(first->second) + " and " + bracketed(i) +
                  " are both named \"" + siblings[i]->name() + "\"; a path reaches only the first");
     }
 }

@@ -32,13 +32,33 @@ TEST(LaunchOptionsTest, DefaultsAreTheFirstSceneAtSixtyFramesASecond) {
 
 TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
-    const std::optional<LaunchOptions> options = LaunchOptions::parse(
-        {"--headless", "--data-dir",    "/tmp/d",  "--scene",    "MainMenu",
-         "--script",   "a.scn",         "--dt",    "0.02",       "--max-seconds",
-         "12",         "--log",         "run.log", "--platform", "iphone",
-         "--app-id",   "org.example.x", "--width", "640",        "--height",
-         "960",        "--content",     "/tmp/c"},
-        error);
+    const std::optional<LaunchOptions> options = LaunchOptions::parse({"--headless",
+                                                                       "--data-dir",
+                                                                       "/tmp/d",
+                                                                       "--scene",
+                                                                       "MainMenu",
+                                                                       "--script",
+                                                                       "a.scn",
+                                                                       "--dt",
+                                                                       "0.02",
+                                                                       "--max-seconds",
+                                                                       "12",
+                                                                       "--log",
+                                                                       "run.log",
+                                                                       "--platform",
+                                                                       "iphone",
+                                                                       "--app-id",
+                                                                       "org.example.x",
+                                                                       "--width",
+                                                                       "640",
+                                                                       "--height",
+                                                                       "960",
+                                                                       "--content",
+                                                                       "/tmp/c",
+                                                                       "--check-content",
+                                                                       "--format-scene",
+                                                                       "x.json"},
+                                                                      error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->scene, "MainMenu");
@@ -51,6 +71,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->width, 640);
     EXPECT_EQ(options->height, 960);
     EXPECT_EQ(options->contentDir, "/tmp/c");
+    EXPECT_TRUE(options->checkContentOnly);
+    EXPECT_EQ(options->sceneToFormat, "x.json");
 }
 
 struct BadArguments {
@@ -77,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
     BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
     BadArguments{"UnknownPlatform", {"--platform", "ios"}, "--platform takes android, iphone or desktop, got \"ios\""},
-    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""}),
+    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""},
+    BadArguments{"EmptyFormat", {"--format-scene", ""}, "--format-scene takes a scene or prefab file, got \"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
