@@ -32,7 +32,6 @@ public:
     void setBase(std::string base) { currentBase_ = std::move(base); }
     SceneObject& object(std::string_view path) override;
     const Asset& asset(std::type_index type, std::string_view name) override;
-    [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 
 private:
     // One layer of settings of a behaviour: its component's own, then each override reaching
@@ -49,6 +48,7 @@ private:
         std::vector<SettingsLayer> layers;
     };
 
+    [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
     SceneObject* findBuilt(std::string_view full) const;
     std::string objectName(const Json& j, const std::string& parentPath) const;
     std::unique_ptr<SceneObject> buildObject(const Json& j, const std::string& parentPath,
