@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,13 @@
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
 #include "app/StopSignals.h"
+#include "platform/core/ContentCheck.h"
 #include "platform/core/Context.h"
+#include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneFormat.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 
@@ -126,11 +131,28 @@ int report(const Scenario::Outcome& outcome, const GameSession& session, Scenari
     return kNormalEnd;
 }
 
+// Damaged content is reported before the first scene, not when a player first reaches it; the
+// game still plays what does load.
+void reportDamagedContent(const std::filesystem::path& contentDir) {
+    for (const std::string& problem : engine::ContentCheck::problems(contentDir))
+        engine::Log::error("content that does not load: " + problem);
+}
+
+int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> problems = engine::ContentCheck::problems(contentDir);
+    for (const std::string& problem : problems)
+        err << "gravelight: " << problem << "\n";
+    if (!problems.empty()) return kBadStart;
+    out << "every scene and prefab of " << contentDir.string() << " loads\n";
+    return kNormalEnd;
+}
+
 int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
          std::ostream& err) {
     engine::DataDirLock dataLock;
     if (!lockDataDir(dataLock, options, err)) return kBadStart;
     ScenarioLog log;
+    reportDamagedContent(options.contentDir);
     GameSession session(options);
     Scenario scenario(session, log);
     if (script) {
@@ -178,6 +200,22 @@ private:
     std::filesystem::path folder_;
 };
 
+int formatScene(const LaunchOptions& options, std::ostream& err) {
+    try {
+        engine::Engine engine{engine::EngineConfig{options.contentDir}};
+        const std::string text = engine::SceneFormat::format(options.sceneToFormat, engine);
+        std::ofstream out(options.sceneToFormat, std::ios::binary | std::ios::trunc);
+        if (!(out << text)) {
+            err << "gravelight: cannot write " << options.sceneToFormat.string() << "\n";
+            return kBadStart;
+        }
+        return kNormalEnd;
+    } catch (const engine::SceneError& error) {
+        err << "gravelight: " << error.what() << "\n";
+        return kBadStart;
+    }
+}
+
 }  // namespace
 
 int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -195,6 +233,8 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << LaunchOptions::helpText();
         return kNormalEnd;
     }
+    if (!options->sceneToFormat.empty()) return formatScene(*options, err);
+    if (options->checkContentOnly) return checkContent(options->contentDir, out, err);
     std::optional<ScenarioScript> script;
     const std::filesystem::path scriptFile = scenarioFor(*options);
     if (!scriptFile.empty()) {

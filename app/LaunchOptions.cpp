@@ -86,6 +86,12 @@ const std::map<std::string, ValueReader>& valueOptions() {
              o.contentDir = v;
              return true;
          }},
+        {"--format-scene",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.sceneToFormat = v;
+             expected = "a scene or prefab file";
+             return !v.empty();
+         }},
     };
     return table;
 }
@@ -103,6 +109,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         }
         if (arg == "--help" || arg == "-h") {
             options.helpRequested = true;
+            continue;
+        }
+        if (arg == "--check-content") {
+            options.checkContentOnly = true;
             continue;
         }
         auto reader = valueOptions().find(arg);
@@ -151,12 +161,18 @@ std::string LaunchOptions::helpText() {
            "  --width W           the screen's width in pixels (default 1280)\n"
            "  --height H          the screen's height in pixels (default 720)\n"
            "  --content DIR       the content folder (default the bundled content)\n"
+           "  --check-content     only check that every scene and prefab loads, and say what is "
+           "wrong\n"
+           "  --format-scene FILE rewrite a scene or prefab file in the canonical compact form\n"
            "\n"
+           "Every scene and prefab is checked before the first scene, and what does not load is "
+           "logged.\n"
            "Exit status: 0 on a normal end (SIGTERM, SIGHUP and SIGINT quit and save as the "
            "player's\n"
            "quit would), 1 when a step of the scenario fails, 2 for bad arguments, a file "
            "or folder\n"
-           "that cannot be read or used, or a data folder another game is running on.\n";
+           "that cannot be read or used, a data folder another game is running on, or content\n"
+           "that does not load (--check-content).\n";
 }
 
 }  // namespace gravelight

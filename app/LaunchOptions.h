@@ -20,6 +20,8 @@ inline constexpr double kMinFrameStep = 1e-4;
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]
 //              [--width W] [--height H] [--content DIR]
+//   gravelight --check-content [--content DIR]
+//   gravelight --format-scene FILE [--content DIR]
 struct LaunchOptions {
     bool headless = false;
     std::filesystem::path dataDir;  // empty: the preferences store's default folder
@@ -34,6 +36,8 @@ struct LaunchOptions {
     int height = 720;
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
     bool helpRequested = false;
+    bool checkContentOnly = false;
+    std::filesystem::path sceneToFormat;  // empty: none
 
     // The options of `args` (the words after the program's name); empty, with a message for the
     // user in `error`, when one is unknown, lacks its value or has a value that does not fit.

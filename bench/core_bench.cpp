@@ -4,9 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/SceneFormat.h"
 
 namespace {
 
@@ -90,5 +92,25 @@ void BM_LoadFiveHundredObjectSceneFile(benchmark::State& state) {
     std::filesystem::remove_all(content);
 }
 BENCHMARK(BM_LoadFiveHundredObjectSceneFile)->Unit(benchmark::kMillisecond);
+
+// Writing the same scene in the canonical form (a load, then each setting read back and written).
+void BM_FormatFiveHundredObjectScene(benchmark::State& state) {
+    Engine engine;
+    const std::string text = sceneOf500Objects();
+    for (auto _ : state) {
+        std::string formatted = SceneFormat::formatText(text, "bench.json", engine);
+        benchmark::DoNotOptimize(formatted.data());
+    }
+}
+BENCHMARK(BM_FormatFiveHundredObjectScene)->Unit(benchmark::kMillisecond);
+
+// The check of every shipped scene and prefab that runs before the first scene of each start.
+void BM_CheckShippedContent(benchmark::State& state) {
+    for (auto _ : state) {
+        auto problems = ContentCheck::problems(GRAVELIGHT_CONTENT_DIR);
+        if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+    }
+}
+BENCHMARK(BM_CheckShippedContent)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -232,7 +232,7 @@ void Engine::loadScene(std::string_view name) {
 bool Engine::loadSceneNow(std::string_view name) {
     std::vector<std::unique_ptr<SceneObject>> built;
     try {
-        built = SceneFile::build(scenePath(name), *this);
+        built = SceneFile::buildScene(name, *this);
     } catch (const SceneError& error) {
         Log::error(std::string("cannot load scene \"") + std::string(name) + "\": " + error.what());
         return false;

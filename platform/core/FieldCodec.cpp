@@ -1,5 +1,6 @@
 #include "platform/core/FieldCodec.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace engine {
@@ -8,6 +9,15 @@ std::string formatNumber(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
+}
+
+Json floatJson(float value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15f) {
+        return static_cast<std::int64_t>(value);
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::strtod(std::string(buffer, end).c_str(), nullptr);
 }
 
 const char* jsonTypeName(const Json& value) {
@@ -48,10 +58,14 @@ void FieldCodec<Color>::decode(const Json& j, Color& out, DecodeContext&) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throwExpected(expected, j);
     float channels[4] = {1.f, 1.f, 1.f, 1.f};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) throwExpected(expected, j);
+        if (!j[i].is_number() || !fitsFloat(j[i])) throwExpected(expected, j);
         channels[i] = j[i].get<float>();
     }
     out = {channels[0], channels[1], channels[2], channels[3]};
+}
+
+Json FieldCodec<Color>::encode(const Color& c, EncodeContext&) {
+    return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)});
 }
 
 std::string FieldCodec<Color>::text(const Color& c) {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,14 @@ public:
     virtual const Asset& asset(std::type_index type, std::string_view name) = 0;
 };
 
+// How a scene file being written names what its settings point at.
+class EncodeContext {
+public:
+    virtual ~EncodeContext() = default;
+    // The path by which the file reaches `object` (relative to a prefab's root inside a prefab).
+    virtual std::string path(const SceneObject& object) = 0;
+};
+
 // Where each object and behaviour of a template went in its copy, so references inside the
 // template point inside the copy. References to anything outside stay as they are.
 class Remap {
@@ -63,6 +73,9 @@ private:
 };
 
 std::string formatNumber(double value);
+// A float as the shortest JSON number that reads back as the same float (0.8, not
+// 0.800000011920929), and whole numbers without a fraction.
+Json floatJson(float value);
 std::string describeJson(const Json& value);
 const char* jsonTypeName(const Json& value);
 
@@ -81,6 +94,7 @@ struct FieldEntry {
     std::string name;
     std::string typeName;
     std::function<void(Owner&, const Json&, DecodeContext&)> decode;
+    std::function<Json(const Owner&, EncodeContext&)> encode;
     std::function<void(const Owner&, Owner&, const Remap&)> copy;
     std::function<std::string(const Owner&)> text;
     // The scene object the setting refers to (entry `index` of an array), for the scenario
@@ -97,6 +111,9 @@ FieldEntry<Owner> makeFieldEntry(std::string name, Access access) {
     entry.typeName = Codec::typeName();
     entry.decode = [access](Owner& owner, const Json& json, DecodeContext& context) {
         Codec::decode(json, access(owner), context);
+    };
+    entry.encode = [access](const Owner& owner, EncodeContext& context) {
+        return Codec::encode(access(const_cast<Owner&>(owner)), context);
     };
     entry.copy = [access](const Owner& from, Owner& to, const Remap& remap) {
         Codec::copy(access(const_cast<Owner&>(from)), access(to), remap);
@@ -116,6 +133,11 @@ FieldEntry<Owner> makeFieldEntry(std::string name, Access access) {
 
 [[noreturn]] void throwExpected(const char* expected, const Json& got);
 
+// Whether a JSON number reads as a finite float (1e300 fits a double, not a float).
+inline bool fitsFloat(const Json& j) {
+    return std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 // Plain values copy as they are.
 template <class T>
 struct PlainCopy {
@@ -129,26 +151,58 @@ struct FieldCodec<bool> : PlainCopy<bool> {
         if (!j.is_boolean()) throwExpected("a bool", j);
         out = j.get<bool>();
     }
+    static Json encode(bool v, EncodeContext&) { return v; }
     static std::string text(bool v) { return v ? "true" : "false"; }
 };
 
-template <>
-struct FieldCodec<int> : PlainCopy<int> {
-    static std::string typeName() { return "int"; }
-    static void decode(const Json& j, int& out, DecodeContext&) {
-        if (!j.is_number_integer()) throwExpected("an integer", j);
-        out = j.get<int>();
+// Whether `j` is a whole number that fits an I, read into `out` if so: the JSON reader keeps
+// any 64-bit integer, and reading one into a narrower type would wrap it silently.
+template <std::integral I>
+bool readInteger(const Json& j, I& out) {
+    if (j.is_number_unsigned()) {
+        const auto value = j.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) return false;
+        out = static_cast<I>(value);
+        return true;
     }
-    static std::string text(int v) { return std::to_string(v); }
+    if (!j.is_number_integer()) return false;
+    const auto value = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<I>) {
+        if (value < std::numeric_limits<I>::min() || value > std::numeric_limits<I>::max())
+            return false;
+    } else {
+        if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<I>::max())
+            return false;
+    }
+    out = static_cast<I>(value);
+    return true;
+}
+
+// "-2147483648..2147483647"
+template <std::integral I>
+std::string integerRange() {
+    return std::to_string(std::numeric_limits<I>::min()) + ".." +
+           std::to_string(std::numeric_limits<I>::max());
+}
+
+template <std::integral I>
+requires(!std::is_same_v<I, bool>) struct FieldCodec<I> : PlainCopy<I> {
+    static std::string typeName() { return "int"; }
+    static void decode(const Json& j, I& out, DecodeContext&) {
+        if (!readInteger(j, out)) throwExpected(("an integer in " + integerRange<I>()).c_str(), j);
+    }
+    static Json encode(I v, EncodeContext&) { return v; }
+    static std::string text(I v) { return std::to_string(v); }
 };
 
 template <>
 struct FieldCodec<float> : PlainCopy<float> {
     static std::string typeName() { return "float"; }
     static void decode(const Json& j, float& out, DecodeContext&) {
-        if (!j.is_number()) throwExpected("a number", j);
+        if (!j.is_number() || !fitsFloat(j)) throwExpected("a number within the float range", j);
         out = j.get<float>();
     }
+    static Json encode(float v, EncodeContext&) { return floatJson(v); }
     static std::string text(float v) { return formatNumber(v); }
 };
 
@@ -159,6 +213,7 @@ struct FieldCodec<std::string> : PlainCopy<std::string> {
         if (!j.is_string()) throwExpected("a string", j);
         out = j.get<std::string>();
     }
+    static Json encode(const std::string& v, EncodeContext&) { return v; }
     static std::string text(const std::string& v) { return v; }
 };
 
@@ -167,9 +222,17 @@ template <std::size_t N, class V>
 void decodeNumbers(const Json& j, V& out, const char* expected) {
     if (!j.is_array() || j.size() != N) throwExpected(expected, j);
     for (std::size_t i = 0; i < N; ++i) {
-        if (!j[i].is_number()) throwExpected(expected, j);
+        if (!j[i].is_number() || !fitsFloat(j[i])) throwExpected(expected, j);
         out[static_cast<typename V::length_type>(i)] = j[i].get<float>();
     }
+}
+
+template <std::size_t N, class V>
+Json numbersJson(const V& v) {
+    Json array = Json::array();
+    for (std::size_t i = 0; i < N; ++i)
+        array.push_back(floatJson(v[static_cast<typename V::length_type>(i)]));
+    return array;
 }
 
 template <std::size_t N, class V>
@@ -191,6 +254,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>>
         static const std::string expected = "an array of " + std::to_string(N) + " numbers";
         decodeNumbers<N>(j, out, expected.c_str());
     }
+    static Json encode(const V& v, EncodeContext&) { return numbersJson<N>(v); }
     static std::string text(const V& v) { return numbersText<N>(v); }
 };
 
@@ -198,6 +262,7 @@ template <>
 struct FieldCodec<Color> : PlainCopy<Color> {
     static std::string typeName() { return "colour"; }
     static void decode(const Json& j, Color& out, DecodeContext&);
+    static Json encode(const Color& c, EncodeContext&);
     static std::string text(const Color& c);
 };
 
@@ -219,6 +284,7 @@ struct FieldCodec<E> : PlainCopy<E> {
             expected += std::string(" \"") + name + "\"";
         throwExpected(expected.c_str(), j);
     }
+    static Json encode(E v, EncodeContext&) { return text(v); }
     static std::string text(E v) {
         for (const auto& [name, value] : EnumNames<E>::names) {
             if (value == v) return name;
@@ -233,6 +299,10 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string typeName();
     static void decode(const Json& j, Ref<T>& out, DecodeContext& context);
+    static Json encode(const Ref<T>& v, EncodeContext& context) {
+        const SceneObject* target = object(v, 0);
+        return target ? Json(context.path(*target)) : Json(nullptr);
+    }
     static void copy(const Ref<T>& from, Ref<T>& to, const Remap& remap) {
         to = Ref<T>(remap.find(from.get()));
     }
@@ -253,6 +323,7 @@ struct FieldCodec<const T*> : PlainCopy<const T*> {
         if (!j.is_string()) throwExpected("an asset name", j);
         out = static_cast<const T*>(&context.asset(typeid(T), j.get<std::string>()));
     }
+    static Json encode(const T* v, EncodeContext&) { return v ? Json(v->name) : Json(nullptr); }
     static std::string text(const T* v) { return v ? v->name : "null"; }
 };
 
@@ -271,6 +342,12 @@ struct FieldCodec<std::vector<T>> {
             }
         }
         out = std::move(decoded);
+    }
+    static Json encode(const std::vector<T>& v, EncodeContext& context) {
+        Json array = Json::array();
+        for (const T& entry : v)
+            array.push_back(FieldCodec<T>::encode(entry, context));
+        return array;
     }
     static void copy(const std::vector<T>& from, std::vector<T>& to, const Remap& remap) {
         to.resize(from.size());
@@ -338,6 +415,16 @@ struct FieldCodec<S> {
                 throw;
             }
         }
+    }
+    // Only the settings that differ from a fresh S's, like a behaviour's in a scene file.
+    static Json encode(const S& s, EncodeContext& context) {
+        static const S defaults{};
+        Json object = Json::object();
+        for (const auto& entry : fields()) {
+            Json value = entry.encode(s, context);
+            if (value != entry.encode(defaults, context)) object[entry.name] = std::move(value);
+        }
+        return object;
     }
     static void copy(const S& from, S& to, const Remap& remap) {
         for (const auto& entry : fields())

@@ -40,11 +40,15 @@ OpArg decodeArgument(const Json& j, ArgType type) {
         case ArgType::Bool:
             if (!j.is_boolean()) throwExpected("a bool argument", j);
             return j.get<bool>();
-        case ArgType::Int:
-            if (!j.is_number_integer()) throwExpected("an integer argument", j);
-            return j.get<int>();
+        case ArgType::Int: {
+            int value = 0;
+            if (!readInteger(j, value)) {
+                throwExpected(("an integer argument in " + integerRange<int>()).c_str(), j);
+            }
+            return value;
+        }
         case ArgType::Float:
-            if (!j.is_number()) throwExpected("a number argument", j);
+            if (!j.is_number() || !fitsFloat(j)) throwExpected("a number argument", j);
             return j.get<float>();
         case ArgType::String:
             if (!j.is_string()) throwExpected("a string argument", j);
@@ -55,7 +59,32 @@ OpArg decodeArgument(const Json& j, ArgType type) {
     return {};
 }
 
+Json argumentJson(const OpArg& argument) {
+    return std::visit(
+        [](const auto& value) -> Json {
+            using V = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<V, float>) {
+                return floatJson(value);
+            } else {
+                return value;
+            }
+        },
+        argument);
+}
+
 }  // namespace
+
+Json encodeBinding(const Binding& binding, EncodeContext& context) {
+    Json j = Json::object();
+    j["target"] = binding.target ? Json(context.path(*binding.target)) : Json(nullptr);
+    j["op"] = binding.operationName();
+    if (!binding.takesEventValue && !std::holds_alternative<std::monostate>(binding.argument)) {
+        j["arg"] = argumentJson(binding.argument);
+    }
+    return j;
+}
 
 Binding decodeBinding(const Json& j, DecodeContext& context, bool eventCarriesValue) {
     if (!j.is_object()) throwExpected("a binding {\"target\", \"op\", \"arg\"}", j);

@@ -44,6 +44,7 @@ private:
 class ValueEvent : public SceneEvent {};
 
 Binding decodeBinding(const Json& j, DecodeContext& context, bool eventCarriesValue);
+Json encodeBinding(const Binding& binding, EncodeContext& context);
 
 template <class E>
 requires std::is_base_of_v<SceneEvent, E>
@@ -61,6 +62,12 @@ struct FieldCodec<E> {
             }
         }
         out = std::move(decoded);
+    }
+    static Json encode(const E& e, EncodeContext& context) {
+        Json array = Json::array();
+        for (const Binding& binding : e.bindings())
+            array.push_back(encodeBinding(binding, context));
+        return array;
     }
     static void copy(const E& from, E& to, const Remap& remap) {
         to = from;

@@ -42,13 +42,33 @@ TEST(LaunchOptionsTest, DefaultsAreTheFirstSceneAtSixtyFramesASecond) {
 
 TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
-    const std::optional<LaunchOptions> options = LaunchOptions::parse(
-        {"--headless", "--data-dir",    "/tmp/d",  "--scene",    "MainMenu",
-         "--script",   "a.scn",         "--dt",    "0.02",       "--max-seconds",
-         "12",         "--log",         "run.log", "--platform", "iphone",
-         "--app-id",   "org.example.x", "--width", "640",        "--height",
-         "960",        "--content",     "/tmp/c"},
-        error);
+    const std::optional<LaunchOptions> options = LaunchOptions::parse({"--headless",
+                                                                       "--data-dir",
+                                                                       "/tmp/d",
+                                                                       "--scene",
+                                                                       "MainMenu",
+                                                                       "--script",
+                                                                       "a.scn",
+                                                                       "--dt",
+                                                                       "0.02",
+                                                                       "--max-seconds",
+                                                                       "12",
+                                                                       "--log",
+                                                                       "run.log",
+                                                                       "--platform",
+                                                                       "iphone",
+                                                                       "--app-id",
+                                                                       "org.example.x",
+                                                                       "--width",
+                                                                       "640",
+                                                                       "--height",
+                                                                       "960",
+                                                                       "--content",
+                                                                       "/tmp/c",
+                                                                       "--check-content",
+                                                                       "--format-scene",
+                                                                       "x.json"},
+                                                                      error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->scene, "MainMenu");
@@ -61,6 +81,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->width, 640);
     EXPECT_EQ(options->height, 960);
     EXPECT_EQ(options->contentDir, "/tmp/c");
+    EXPECT_TRUE(options->checkContentOnly);
+    EXPECT_EQ(options->sceneToFormat, "x.json");
 }
 
 struct BadArguments {
@@ -89,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
     BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
     BadArguments{"UnknownPlatform", {"--platform", "ios"}, "--platform takes android, iphone or desktop, got \"ios\""},
-    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""}),
+    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""},
+    BadArguments{"EmptyFormat", {"--format-scene", ""}, "--format-scene takes a scene or prefab file, got \"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -393,6 +416,56 @@ TEST_F(LaunchTest, ADataFolderThatCannotBeLockedStillPlays) {
     EXPECT_THAT(readBytes(logFile), HasSubstr("[warning] cannot lock the data folder \"" +
                                               unreachable.string() + "\""));
     EXPECT_THAT(readBytes(logFile), HasSubstr("; playing on without the lock\n"));
+}
+
+// A content folder of two scenes, the second refused for an unknown behaviour.
+class DamagedContentTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(content() / "scenes");
+        writeBytes(content() / "scenes" / "Start.json", R"({"objects": [{"name": "A"}]})");
+        writeBytes(bad(), R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    }
+    std::filesystem::path content() const { return dataDir() / "content"; }
+    std::filesystem::path bad() const { return content() / "scenes" / "Bad.json"; }
+    std::string problem() const { return bad().string() + ": /A: unknown behaviour \"Nope\""; }
+};
+
+TEST_F(DamagedContentTest, CheckContentSaysWhatDoesNotLoad) {
+    Result result = launchWith({"--check-content", "--content", content().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: " + problem() + "\n");
+
+    std::filesystem::remove(bad());
+    result = launchWith({"--check-content", "--content", content().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "every scene and prefab of " + content().string() + " loads\n");
+}
+
+TEST_F(DamagedContentTest, TheGameReportsItBeforeTheFirstSceneAndPlaysOn) {
+    const auto logFile = dataDir() / "run.log";
+    const Result result =
+        launchWith({"--headless", "--content", content().string(), "--scene", "Start", "--data-dir",
+                    dataDir().string(), "--max-seconds", "1", "--log", logFile.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(readBytes(logFile),
+                StartsWith("[error] content that does not load: " + problem() + "\n"));
+}
+
+TEST_F(DamagedContentTest, FormatSceneRewritesAFileInTheCanonicalForm) {
+    const auto scene = content() / "scenes" / "Start.json";
+    writeBytes(scene,
+               "{\"objects\": [{\"name\": \"A\", \"active\": true, \"transform\": "
+               "{\"position\": [\n1,\n2,\n3]}}]}");
+    Result result = launchWith({"--format-scene", scene.string(), "--content", content().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readBytes(scene),
+              "{\n  \"objects\": [\n    {\"name\": \"A\", \"transform\": {\"position\": [1, 2, "
+              "3]}}\n  ]\n}\n");
+
+    result = launchWith({"--format-scene", bad().string(), "--content", content().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: " + problem() + "\n");
 }
 
 TEST_F(LaunchTest, TheStoreIsFlushedWhenTheAppGoesToTheBackgroundOrQuits) {

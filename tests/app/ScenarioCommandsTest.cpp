@@ -181,7 +181,7 @@ const CommandCase kGameCases[] = {
     {"SetVectorAsExpectShowsIt", "set Probe.screen \"3 4\"\nexpect field /Logic Probe.screen \"3 4\""},
     {"SetReference", "set Probe.panel /Canvas/Start\nclick @Probe.panel\nexpect log \"start pressed\""},
     {"SetWrongType", "set Probe.count ash", 1,
-     "/Logic: Probe.count: expected an integer, got a string \"ash\""},
+     "/Logic: Probe.count: expected an integer in -2147483648..2147483647, got a string \"ash\""},
     {"SetUnknownSetting", "set Probe.nope 1", 1, "/Logic: Probe.nope: unknown setting"},
     {"SetReferenceToNothing", "set Probe.panel /Nope", 1,
      "/Logic: Probe.panel: no object at path \"/Nope\""},

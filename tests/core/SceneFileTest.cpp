@@ -7,13 +7,16 @@
 namespace engine::testing {
 namespace {
 
-// A control with the two kinds of scene-configured event.
+// A control with the two kinds of scene-configured event, and a whole number.
 class TestControl : public Behaviour {
 public:
     SceneEvent onClick;
     ValueEvent onChange;
+    int order = 0;
     static void reflect(Reflector<TestControl>& r) {
-        r.field("onClick", &TestControl::onClick).field("onChange", &TestControl::onChange);
+        r.field("onClick", &TestControl::onClick)
+            .field("onChange", &TestControl::onChange)
+            .field("order", &TestControl::order);
     }
 };
 REGISTER_BEHAVIOUR(TestControl);
@@ -28,6 +31,22 @@ std::string controlWith(const std::string& binding) {
                      "]}");
 }
 
+std::string nested(const std::string& open, const std::string& close, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+std::string placementOf(const std::string& prefab, const std::string& overrides) {
+    return R"({"objects": [{"name": "Player"}, {"prefab": ")" + prefab +
+           R"(", "name": "Z", "overrides": )" + overrides + "}]}";
+}
+
+const std::string kMillionCharacters(1'000'000, 'x');
+
 struct BrokenFile {
     const char* what;
     std::string text;
@@ -37,7 +56,7 @@ struct BrokenFile {
 class BrokenSceneTest : public ::testing::TestWithParam<BrokenFile> {};
 
 TEST_P(BrokenSceneTest, IsRefusedWithOneClearMessage) {
-    Engine engine;
+    Engine engine{EngineConfig{fixtures()}};
     try {
         SceneFile::buildFromText(GetParam().text, "bad.json", engine);
         FAIL() << "accepted";
@@ -80,8 +99,81 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"relative path", sceneWith(R"({"type": "Recorder", "target": "A"})"),
                    "bad.json: /A: Recorder.target: object path \"A\" must start with /"},
         BrokenFile{"missing prefab", R"({"objects": [{"prefab": "Ghost", "name": "G"}]})",
-                   "bad.json: /G: no prefab \"Ghost\" (" GRAVELIGHT_CONTENT_DIR
-                   "/prefabs/Ghost.json)"},
+                   "bad.json: /G: no prefab \"Ghost\" (" + fixtures() + "/prefabs/Ghost.json)"},
+        BrokenFile{"number beyond a double",
+                   "{\"objects\": [\n  {\"name\": \"A\", \"layer\": 1e400}]}",
+                   "bad.json: malformed JSON at line 2, column 26: number overflow parsing "
+                   "'1e400' (a number must fit a double)"},
+        BrokenFile{"huge fraction for an integer",
+                   sceneWith(R"({"type": "TestControl", "order": 1e300})"),
+                   "bad.json: /A: TestControl.order: expected an integer in "
+                   "-2147483648..2147483647, got a number 1e+300"},
+        BrokenFile{"integer beyond an int",
+                   sceneWith(R"({"type": "TestControl", "order": 4294967386})"),
+                   "bad.json: /A: TestControl.order: expected an integer in "
+                   "-2147483648..2147483647, got an integer 4294967386"},
+        BrokenFile{"layer that wraps to 0", R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+                   "bad.json: /A: \"layer\" must be an integer in 0..31, got 4294967296"},
+        BrokenFile{"argument beyond an int",
+                   controlWith(R"({"target": "/A", "op": "Recorder.Count", "arg": -2147483649})"),
+                   "bad.json: /A: TestControl.onClick[0].arg: expected an integer argument in "
+                   "-2147483648..2147483647, got an integer -2147483649"},
+        BrokenFile{"hidden key of a component",
+                   sceneWith(R"({"type": "Recorder", "$fieldBases": 5})"),
+                   "bad.json: /A: Recorder.$fieldBases: unknown setting"},
+        BrokenFile{"hidden key of an override",
+                   placementOf("Zombie", R"({"": {"Recorder": {"$fieldBases": 5}}})"),
+                   "bad.json: /Z: Recorder.$fieldBases: unknown setting"},
+        BrokenFile{"prefab component without a type name",
+                   placementOf("Untyped", R"({"": {"Recorder": {"label": "x"}}})"),
+                   "bad.json: /Z: a component needs a \"type\""},
+        BrokenFile{"override past the last of a class",
+                   placementOf("Pair", R"({"": {"Recorder[2]": {"label": "x"}}})"),
+                   "bad.json: /Z: no Recorder[2] in prefab \"Pair\": the object has 2 Recorders, "
+                   "counted from [0]"},
+        BrokenFile{"override selector", placementOf("Pair", R"({"": {"Recorder[x]": {}}})"),
+                   "bad.json: /Z: \"Recorder[x]\": a component is \"Class\" or \"Class[N]\", "
+                   "the Nth of its class from 0"},
+        BrokenFile{"override of no object", placementOf("Zombie", R"({"Tail": {}})"),
+                   "bad.json: /Z: no object \"Tail\" in prefab \"Zombie\""},
+        BrokenFile{"siblings of one name",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C"},
+                       {"name": "B"}]}]})",
+                   "bad.json: /A: children [0] and [2] are both named \"B\"; a path reaches only "
+                   "the first"},
+        BrokenFile{"roots of one name", R"({"objects": [{"name": "A"}, {"name": "A"}]})",
+                   "bad.json: /: objects [0] and [1] are both named \"A\"; a path reaches only "
+                   "the first"},
+        BrokenFile{"a placement's child named like the prefab's",
+                   R"({"objects": [{"prefab": "Zombie", "name": "Z",
+                       "children": [{"name": "Head"}]}]})",
+                   "bad.json: /Z: children [0] and [1] are both named \"Head\"; a path reaches "
+                   "only the first"},
+        BrokenFile{"name with a slash",
+                   R"({"objects": [{"name": "A", "children": [{"name": "b/c"}]}]})",
+                   "bad.json: /A/?: the name \"b/c\" contains \"/\", so no path could reach it"},
+        BrokenFile{"name of a million characters",
+                   R"({"objects": [{"name": ")" + kMillionCharacters + R"("}]})",
+                   "bad.json: /?: the name \"" + std::string(60, 'x') +
+                       "...(1000000 characters)\" is longer than 100 characters"},
+        BrokenFile{
+            "unknown key of a million characters",
+            R"({"objects": [{"name": "A", ")" + kMillionCharacters + R"(": 1}]})",
+            "bad.json: /A: unknown key \"" + std::string(60, 'x') + "...(1000000 characters)\""},
+        BrokenFile{
+            "setting nested ten thousand deep",
+            sceneWith(R"({"type": "Recorder", "targets": )" + nested("[", "]", 10'000) + "}"),
+            "bad.json: arrays and objects nested deeper than 256 levels"},
+        BrokenFile{
+            "children nested ten thousand deep",
+            R"({"objects": [)" + nested(R"({"name": "A", "children": [)", "]}", 10'000) + "]}",
+            "bad.json: arrays and objects nested deeper than 256 levels"},
+        BrokenFile{"prefab by an absolute path", placementOf("/etc/passwd", "{}"),
+                   "bad.json: /Z: prefab name \"/etc/passwd\" must not be an absolute path: it "
+                   "names a file inside the content folder"},
+        BrokenFile{"prefab outside the prefabs", placementOf("../scenes/Plain", "{}"),
+                   "bad.json: /Z: prefab name \"../scenes/Plain\" must stay inside the content "
+                   "folder (no \"..\", \".\" or empty step)"},
         BrokenFile{"unknown operation", controlWith(R"({"target": "/A", "op": "Recorder.Pong"})"),
                    "bad.json: /A: TestControl.onClick[0].op: unknown operation \"Recorder.Pong\""},
         BrokenFile{"operation of an absent behaviour",
@@ -95,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
             "bad.json: /A: TestControl.onClick[0].arg: Recorder.Count needs an argument (int)"},
         BrokenFile{"wrong argument",
                    controlWith(R"({"target": "/A", "op": "Recorder.Count", "arg": 1.5})"),
-                   "bad.json: /A: TestControl.onClick[0].arg: expected an integer argument, got a "
-                   "number 1.5"},
+                   "bad.json: /A: TestControl.onClick[0].arg: expected an integer argument in "
+                   "-2147483648..2147483647, got a number 1.5"},
         BrokenFile{"argument to none",
                    controlWith(R"({"target": "/A", "op": "Recorder.Ping", "arg": 1})"),
                    "bad.json: /A: TestControl.onClick[0].arg: Recorder.Ping takes no argument"},
@@ -127,6 +219,51 @@ TEST(SceneFileTest, NoHalfLoadedSceneEverRuns) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].text.find("Broken.json: /Bad: Recorder.label: expected a string"),
               std::string::npos);
+}
+
+TEST(SceneFileTest, AnOverrideReachesTheSecondComponentOfAClass) {
+    Engine engine{EngineConfig{fixtures()}};
+    auto roots = SceneFile::buildFromText(
+        placementOf("Pair",
+                    R"({"": {"Recorder[1]": {"label": "changed", "targets": ["/Player"]}}})"),
+        "pair.json", engine);
+    const std::vector<Recorder*> recorders = roots[1]->getComponents<Recorder>();
+    ASSERT_EQ(recorders.size(), 2u);
+    EXPECT_EQ(recorders[0]->label, "first");
+    EXPECT_EQ(recorders[1]->label, "changed");
+    EXPECT_EQ(recorders[1]->target.get(), roots[1].get()) << "the prefab's own layer still holds";
+    EXPECT_EQ(recorders[1]->targets.at(0).get(), roots[0].get())
+        << "override paths are the scene's";
+    EXPECT_TRUE(recorders[0]->targets.empty());
+}
+
+TEST(SceneFileTest, NamesReachingOutsideTheContentFolderAreRefused) {
+    Engine engine{EngineConfig{fixtures()}};
+    for (const std::string name : {"../scenes/Plain", "/etc/passwd", "./Plain", "a//b", ""}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_FALSE(engine.loadSceneNow(name));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("scene name"), std::string::npos) << log.lines()[0].text;
+    }
+    EXPECT_TRUE(engine.loadSceneNow("Plain"));
+}
+
+TEST(SceneFileTest, AFileThatCannotBeReadSaysWhy) {
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    for (const Case& c : {Case{fixtures() + "/scenes/Missing.json", "no such file or directory"},
+                          Case{fixtures() + "/scenes", "it is a folder"}}) {
+        Engine engine;
+        try {
+            SceneFile::build(c.file, engine);
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const SceneError& error) {
+            EXPECT_EQ(std::string(error.what()), c.file + ": cannot read the file: " + c.reason);
+        }
+    }
 }
 
 TEST(SceneFileTest, BindingsCallOperationsInOrderWithTheirArguments) {

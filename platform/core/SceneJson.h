@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/core/FieldCodec.h"
+
+namespace engine {
+
+// Arrays and objects inside one another deeper than this are refused: loading and writing walk
+// them by recursion, and no scene needs a fraction of it.
+inline constexpr int kMaxJsonDepth = 256;
+
+// The text of a scene or prefab file; a SceneError with the system's reason (no such file,
+// permission denied, a folder) when it cannot be read.
+std::string readSceneText(const std::filesystem::path& file);
+
+// The JSON of a scene or prefab file. Every fault, a syntax error (with its line and column), a
+// number beyond the double range or nesting beyond kMaxJsonDepth, is a SceneError naming
+// `label`.
+Json parseSceneJson(const std::string& text, const std::string& label);
+
+// A piece of a file quoted in a message, cut short when long, so a name of megabytes cannot
+// flood the log: "Door" or "DoorDoorDoor...(2000000 characters)".
+std::string quoteForMessage(std::string_view text);
+// The same without the quotes.
+std::string cutForMessage(std::string_view text);
+
+// Whether `name` names a file inside its content folder: no absolute path, no "." or ".."
+// step, no empty step. `kind` is "scene" or "prefab"; `error` says what is wrong.
+bool isContentName(std::string_view name, std::string_view kind, std::string& error);
+
+}  // namespace engine
