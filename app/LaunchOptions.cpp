@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/CommandArgs.h"
+#include "platform/core/Time.h"
 
 namespace gravelight {
 namespace {
@@ -43,8 +44,9 @@ const std::map<std::string, ValueReader>& valueOptions() {
          }},
         {"--dt",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
-             expected = "a number of seconds above 0";
-             return parsePositiveNumber(v, o.frameStep);
+             expected = "a number of seconds above 0 and at most 1/3";
+             return parsePositiveNumber(v, o.frameStep) &&
+                    o.frameStep <= engine::Clock::maxFrameTime;
          }},
         {"--max-seconds",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
@@ -140,7 +142,7 @@ std::string LaunchOptions::helpText() {
            "folder)\n"
            "  --scene NAME        the scene to start in\n"
            "  --script FILE       a scenario script to play\n"
-           "  --dt SECONDS        the frame step (default 1/60)\n"
+           "  --dt SECONDS        the frame step, at most 1/3 (default 1/60)\n"
            "  --max-seconds N     stop after N seconds of simulated time (default 600)\n"
            "  --log FILE          also write the log to FILE\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"

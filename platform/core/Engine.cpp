@@ -245,7 +245,7 @@ bool Engine::loadSceneNow(std::string_view name) {
     activeScene_ = name;
     for (auto& root : built)
         attach(std::move(root));
-    forEachSystem(&System::sceneLoaded);
+    runSystems(&System::sceneLoaded);
     return true;
 }
 
@@ -258,39 +258,39 @@ void Engine::performSceneLoad() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-// One frame, in this order:
-//   1. systems' beginFrame (input)
-//   2. the start hook of every behaviour enabled since the last pass
-//   3. fixed steps, 0.02 s of game time each, by accumulator (none while the time scale is 0):
-//      fixedUpdate of every behaviour, then the systems (physics, trigger volumes)
-//   4. update of every behaviour
-//   5. timed sequences that are due, then scheduled operations, then delayed destroys
-//   6. lateUpdate of every behaviour
-//   7. systems' endFrame, then a requested scene load
-// Within a phase behaviours run in scene order. A behaviour gets its start hook before any
-// other hook, so starts are also run before each later phase for behaviours enabled meanwhile.
+// One frame, in the order System.h declares. Within a phase behaviours run in scene order. A
+// behaviour gets its start hook before any other hook, so starts also run before each later
+// phase for behaviours enabled meanwhile.
 void Engine::tick(double realSeconds) {
     currentEngine = this;
+    advanceClocks(std::clamp(realSeconds, 0.0, Clock::maxFrameTime));
+
+    runSystems(&System::input);
+    startPending();
+    runFixedSteps();
+    startPending();
+    runHook(updateOrder_, &Behaviour::update);
+    runSystems(&System::update);
+    runDueSequences();
+    runScheduledOperations();
+    runDelayedDestroys();
+    startPending();
+    runHook(lateOrder_, &Behaviour::lateUpdate);
+    runSystems(&System::animate);
+    runSystems(&System::playAudio);
+    runSystems(&System::render);
+
+    performSceneLoad();
+    compactSequences();
+    buryDestroyed();
+}
+
+void Engine::advanceClocks(double realSeconds) {
     clock_.realFrameTime = static_cast<float>(realSeconds);
     clock_.realTime += realSeconds;
     clock_.frameTime = static_cast<float>(realSeconds * clock_.timeScale);
     clock_.gameTime += clock_.frameTime;
     ++clock_.frameCount;
-
-    forEachSystem(&System::beginFrame);
-    runPendingStarts();
-    runFixedSteps();
-    runPendingStarts();
-    runHook(updateOrder_, &Behaviour::update);
-    runDueSequences();
-    runScheduledOperations();
-    runDelayedDestroys();
-    runPendingStarts();
-    runHook(lateOrder_, &Behaviour::lateUpdate);
-    forEachSystem(&System::endFrame);
-    performSceneLoad();
-    compactSequences();
-    buryDestroyed();
 }
 
 void Engine::runFixedSteps() {
@@ -303,9 +303,9 @@ void Engine::runFixedSteps() {
             break;
         }
         clock_.inFixedStep = true;
-        runPendingStarts();
+        startPending();
         runHook(fixedOrder_, &Behaviour::fixedUpdate);
-        forEachSystem(&System::afterFixedStep);
+        runSystems(&System::fixedStep);
         clock_.inFixedStep = false;
     }
 }
@@ -314,7 +314,7 @@ void Engine::queueStart(Behaviour& behaviour) {
     pendingStarts_.emplace_back(&behaviour);
 }
 
-void Engine::runPendingStarts() {
+void Engine::startPending() {
     // A start hook may enable more behaviours; they join the same pass.
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
         Behaviour* behaviour = pendingStarts_[i].get();
@@ -481,11 +481,22 @@ void Engine::runDelayedDestroys() {
     }
 }
 
-void Engine::forEachSystem(void (System::*hook)()) {
-    // By index: a hook may add a system (a first collider made by a click), which can move the
-    // vector's storage.
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        (systems_[i].get()->*hook)();
+void Engine::insertSystem(std::unique_ptr<System> system, SystemOrder order) {
+    auto place = std::upper_bound(systems_.begin(), systems_.end(), order,
+                                  [](SystemOrder o, const PlacedSystem& p) { return o < p.order; });
+    systems_.insert(place, {std::move(system), order});
+}
+
+void Engine::runSystems(void (System::*hook)()) {
+    // A hook may add a system (a first collider made by a tap): it joins in its declared place,
+    // which only ever moves the systems after it, so the one just run is found again further on
+    // and a newcomer placed later still runs in this phase.
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        System* running = systems_[i].system.get();
+        (running->*hook)();
+        while (systems_[i].system.get() != running)
+            ++i;
+    }
 }
 
 void Engine::buryDestroyed() {

@@ -10,21 +10,12 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/System.h"
 #include "platform/core/Time.h"
 
 namespace engine {
 
 struct OpInfo;
-
-// A platform subsystem driven by the frame loop (input, physics, audio, ...).
-class System {
-public:
-    virtual ~System() = default;
-    virtual void beginFrame() {}      // before anything else of the frame
-    virtual void afterFixedStep() {}  // after the behaviours' fixed steps
-    virtual void endFrame() {}        // after the late hooks, before a requested scene load
-    virtual void sceneLoaded() {}     // after a new scene's objects were created
-};
 
 struct EngineConfig {
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
@@ -76,11 +67,12 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
-    template <class S, class... Args>
+    // Adds a system in the place its kind declares (see SystemOrder), whenever it is added.
+    template <OrderedSystem S, class... Args>
     S& addSystem(Args&&... args) {
         auto system = std::make_unique<S>(std::forward<Args>(args)...);
         S& added = *system;
-        systems_.push_back(std::move(system));
+        insertSystem(std::move(system), S::order);
         systemsByType_[typeid(S)] = &added;
         return added;
     }
@@ -105,6 +97,10 @@ public:
     void cancelScheduled(const Behaviour& owner, std::string_view operation);
     bool isScheduled(const Behaviour& owner, std::string_view operation) const;
     void queueStart(Behaviour& behaviour);
+    // Runs the start hook of every behaviour enabled since the last pass. Systems call it before
+    // they reach behaviours (a tap, a trigger), so nothing but creation and enabling ever runs
+    // before a behaviour's start.
+    void startPending();
     void markOrderDirty() { orderDirty_ = true; }
 
 private:
@@ -129,8 +125,8 @@ private:
         double due;
     };
 
+    void advanceClocks(double realSeconds);
     void runFixedSteps();
-    void runPendingStarts();
     void runHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
     void runDueSequences();
     void resume(RunningSequence& sequence);
@@ -142,7 +138,12 @@ private:
     void endLifetimes(SceneObject& object);
     std::unique_ptr<SceneObject> detach(SceneObject& object);
     void buryDestroyed();
-    void forEachSystem(void (System::*hook)());
+    struct PlacedSystem {
+        std::unique_ptr<System> system;
+        SystemOrder order;
+    };
+    void insertSystem(std::unique_ptr<System> system, SystemOrder order);
+    void runSystems(void (System::*hook)());
     void compactSequences();
     bool due(double at, double now) const { return now + 1e-6 >= at; }
 
@@ -170,7 +171,7 @@ private:
     bool sceneRequested_ = false;
     bool quitRequested_ = false;
 
-    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<PlacedSystem> systems_;  // in SystemOrder, each kind in the order it came
     std::unordered_map<std::type_index, System*> systemsByType_;
     Engine* previous_ = nullptr;
 };

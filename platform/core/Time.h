@@ -16,6 +16,9 @@ struct Clock {
     bool inFixedStep = false;
 
     static constexpr float fixedStep = 0.02f;
+    // The longest a frame may last: a stalled frame (a window dragged, a debugger) counts as
+    // this long, so no countdown or sequence jumps by seconds.
+    static constexpr double maxFrameTime = 1.0 / 3.0;
 };
 
 // What behaviours read: the clocks of the running engine.

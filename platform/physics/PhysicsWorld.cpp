@@ -213,11 +213,11 @@ PhysicsWorld::~PhysicsWorld() {
         remove(*collider);
 }
 
-void PhysicsWorld::beginFrame() {
+void PhysicsWorld::input() {
     syncTransforms();
 }
 
-void PhysicsWorld::afterFixedStep() {
+void PhysicsWorld::fixedStep() {
     resolveAttachments();
     syncTransforms();
     stepBodies();

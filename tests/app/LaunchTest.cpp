@@ -71,8 +71,9 @@ TEST_P(BadArgumentsTest, AreRefusedWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"Unknown", {"--headless", "--fast"}, "unknown argument \"--fast\" (try --help)"},
     BadArguments{"MissingValue", {"--script"}, "--script needs a value"},
-    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds above 0, got \"0\""},
-    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds above 0, got \"fast\""},
+    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds above 0 and at most 1/3, got \"0\""},
+    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds above 0 and at most 1/3, got \"fast\""},
+    BadArguments{"StepLongerThanAFrameMayLast", {"--dt", "0.34"}, "--dt takes a number of seconds above 0 and at most 1/3, got \"0.34\""},
     BadArguments{"NegativeLimit", {"--max-seconds", "-5"}, "--max-seconds takes a number of seconds above 0, got \"-5\""},
     BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
     BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
@@ -176,7 +177,8 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
 
     result = launchWith({"--headless", "--dt", "0"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "gravelight: --dt takes a number of seconds above 0, got \"0\"\n");
+    EXPECT_EQ(result.err,
+              "gravelight: --dt takes a number of seconds above 0 and at most 1/3, got \"0\"\n");
 
     result = launchWith({"--help"});
     EXPECT_EQ(result.status, 0);
@@ -187,7 +189,7 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
 TEST_F(LaunchTest, WithoutAScriptRunsUntilTheTimeIsUp) {
     const auto logFile = dataDir() / "run.log";
     const Result result =
-        launchBoard({"--max-seconds", "2", "--dt", "0.5", "--log", logFile.string()});
+        launchBoard({"--max-seconds", "2", "--dt", "0.25", "--log", logFile.string()});
     EXPECT_EQ(result.status, 0);
     EXPECT_THAT(readBytes(logFile), HasSubstr("[info] ran for 2 s\n"));
 }
