@@ -26,8 +26,9 @@ Engine::~Engine() {
     for (RunningSequence& sequence : sequences_)
         sequence.handle.destroy();
     sequences_.clear();
+    // An onDestroy hook may make a new root; it goes too.
     while (!roots_.empty())
-        destroy(*roots_.back());
+        destroyRootsWhere([](const SceneObject&) { return true; });
     deadObjects_.clear();
     deadBehaviours_.clear();
     systems_.clear();
@@ -83,13 +84,32 @@ void Engine::endLifetimes(SceneObject& object) {
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto found = std::find_if(siblings.begin(), siblings.end(),
+    // From the back: what goes soonest is mostly what came last (shots, effects, copies).
+    auto found = std::find_if(siblings.rbegin(), siblings.rend(),
                               [&](const auto& sibling) { return sibling.get() == &object; });
-    if (found == siblings.end()) return nullptr;
+    if (found == siblings.rend()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*found);
-    siblings.erase(found);
+    siblings.erase(std::next(found).base());
     orderDirty_ = true;
     return owned;
+}
+
+// Many roots go at once on a scene load: their lifetimes end one by one, then the roots are
+// taken out in one pass, so a scene of a million roots unloads in linear time.
+void Engine::destroyRootsWhere(const std::function<bool(const SceneObject&)>& leaves) {
+    std::vector<SceneObject*> leaving;
+    for (const auto& root : roots_) {
+        if (!root->isDestroyed() && leaves(*root)) leaving.push_back(root.get());
+    }
+    // A hook may destroy another of them first (it is then detached already) or add roots.
+    for (SceneObject* root : leaving) {
+        if (!root->isDestroyed()) endLifetimes(*root);
+    }
+    for (auto& root : roots_) {
+        if (root->isDestroyed()) deadObjects_.push_back(std::move(root));
+    }
+    std::erase(roots_, nullptr);
+    orderDirty_ = true;
 }
 
 void Engine::destroy(SceneObject& object) {
@@ -236,12 +256,7 @@ bool Engine::loadSceneNow(std::string_view name) {
         Log::error(std::string("cannot load scene \"") + std::string(name) + "\": " + error.what());
         return false;
     }
-    std::vector<SceneObject*> leaving;
-    for (const auto& root : roots_) {
-        if (!root->keptAcrossLoads_) leaving.push_back(root.get());
-    }
-    for (SceneObject* root : leaving)
-        destroy(*root);
+    destroyRootsWhere([](const SceneObject& root) { return !root.keptAcrossLoads_; });
     activeScene_ = name;
     for (auto& root : built)
         attach(std::move(root));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -137,6 +138,7 @@ private:
     void collectOrder(SceneObject& object);
     void endLifetimes(SceneObject& object);
     std::unique_ptr<SceneObject> detach(SceneObject& object);
+    void destroyRootsWhere(const std::function<bool(const SceneObject&)>& leaves);
     void buryDestroyed();
     struct PlacedSystem {
         std::unique_ptr<System> system;
