@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,8 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/OperationScheduler.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SceneTree.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/core/System.h"
 #include "platform/core/Time.h"
 
@@ -38,18 +40,24 @@ public:
     // --- objects
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Puts a built (dormant) object into the running scene, under `parent` or at the root.
-    SceneObject& attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
-    void destroy(SceneObject& object);
+    SceneObject& attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr) {
+        return tree_.attach(std::move(object), parent);
+    }
+    void destroy(SceneObject& object) { tree_.destroy(object); }
     void destroy(SceneObject& object, float delaySeconds);
-    void destroy(Behaviour& behaviour);
+    void destroy(Behaviour& behaviour) { tree_.destroy(behaviour); }
     // A deep copy of `original` and its subtree; references inside it point inside the copy.
-    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr) {
+        return tree_.instantiate(original, parent);
+    }
     // Keeps the object's whole root across scene loads.
-    void keepAcrossLoads(SceneObject& object);
-    bool isKeptAcrossLoads(const SceneObject& object) const;
-    SceneObject* find(std::string_view path) const;
-    std::vector<SceneObject*> roots() const;
-    std::vector<SceneObject*> keptObjects() const;
+    void keepAcrossLoads(SceneObject& object) { tree_.keepAcrossLoads(object); }
+    bool isKeptAcrossLoads(const SceneObject& object) const {
+        return tree_.isKeptAcrossLoads(object);
+    }
+    SceneObject* find(std::string_view path) const { return tree_.find(path); }
+    std::vector<SceneObject*> roots() const { return tree_.roots(); }
+    std::vector<SceneObject*> keptObjects() const { return tree_.keptObjects(); }
 
     // --- scenes
     // Loads content/scenes/NAME.json now; on a bad file logs one error and keeps the scene.
@@ -90,13 +98,19 @@ public:
     }
 
     // --- used by behaviours
-    void startSequence(Behaviour& owner, Sequence sequence);
-    void stopSequences(const Behaviour& owner);
-    void stopSequencesOf(const SceneObject& object);
+    void startSequence(Behaviour& owner, Sequence sequence) {
+        sequences_.start(owner, std::move(sequence));
+    }
+    void stopSequences(const Behaviour& owner) { sequences_.stop(owner); }
+    void stopSequencesOf(const SceneObject& object) { sequences_.stopAllOf(object); }
     void schedule(Behaviour& owner, const OpInfo& operation, float delay, float period,
                   bool repeating);
-    void cancelScheduled(const Behaviour& owner, std::string_view operation);
-    bool isScheduled(const Behaviour& owner, std::string_view operation) const;
+    void cancelScheduled(const Behaviour& owner, std::string_view operation) {
+        operations_.cancel(owner, operation);
+    }
+    bool isScheduled(const Behaviour& owner, std::string_view operation) const {
+        return operations_.isScheduled(owner, operation);
+    }
     void queueStart(Behaviour& behaviour);
     // Runs the start hook of every behaviour enabled since the last pass. Systems call it before
     // they reach behaviours (a tap, a trigger), so nothing but creation and enabling ever runs
@@ -107,54 +121,24 @@ public:
 private:
     friend class SceneObject;
 
-    struct RunningSequence {
-        Sequence::Handle handle;
-        Ref<Behaviour> owner;
-        const SceneObject* object;
-        bool ended = false;
-    };
-    struct ScheduledOperation {
-        Ref<Behaviour> owner;
-        const OpInfo* operation;
-        double due;
-        float period;
-        bool repeating;
-        bool cancelled = false;
-    };
-    struct DelayedDestroy {
-        Ref<SceneObject> object;
-        double due;
-    };
-
     void advanceClocks(double realSeconds);
     void runFixedSteps();
     void runHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
-    void runDueSequences();
-    void resume(RunningSequence& sequence);
-    void runScheduledOperations();
-    void runDelayedDestroys();
     void performSceneLoad();
     void rebuildOrder();
     void collectOrder(SceneObject& object);
-    void endLifetimes(SceneObject& object);
-    std::unique_ptr<SceneObject> detach(SceneObject& object);
-    void destroyRootsWhere(const std::function<bool(const SceneObject&)>& leaves);
-    void buryDestroyed();
+    std::unique_ptr<SceneObject> detach(SceneObject& object) { return tree_.detach(object); }
     struct PlacedSystem {
         std::unique_ptr<System> system;
         SystemOrder order;
     };
     void insertSystem(std::unique_ptr<System> system, SystemOrder order);
     void runSystems(void (System::*hook)());
-    void compactSequences();
-    bool due(double at, double now) const { return now + 1e-6 >= at; }
 
     EngineConfig config_;
     Clock clock_;
     double fixedAccumulator_ = 0.0;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<std::unique_ptr<SceneObject>> deadObjects_;
-    std::vector<std::unique_ptr<Behaviour>> deadBehaviours_;
+    SceneTree tree_;
 
     // Scene order: objects depth first from the roots, components in their order. Every phase of
     // the frame visits behaviours in this order; it is rebuilt when the hierarchy changes.
@@ -164,9 +148,8 @@ private:
     std::vector<Behaviour*> fixedOrder_;
     std::vector<Ref<Behaviour>> pendingStarts_;
 
-    std::vector<RunningSequence> sequences_;
-    std::vector<ScheduledOperation> scheduled_;
-    std::vector<DelayedDestroy> delayedDestroys_;
+    SequenceScheduler sequences_;
+    OperationScheduler operations_;
 
     std::string activeScene_;
     std::string requestedScene_;

@@ -21,6 +21,11 @@ struct Clock {
     static constexpr double maxFrameTime = 1.0 / 3.0;
 };
 
+// Whether a clock at `now` has reached `at`, allowing for the rounding of its float steps.
+inline bool hasReached(double now, double at) {
+    return now + 1e-6 >= at;
+}
+
 // What behaviours read: the clocks of the running engine.
 struct Time {
     static double time();
