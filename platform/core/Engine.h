@@ -24,9 +24,10 @@ struct EngineConfig {
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
 };
 
-// The running game: the scene's objects, the objects kept across scene loads, the clocks and
-// the frame loop. One engine is current at a time; behaviours reach it through the free
-// functions below.
+// The running game: its scene tree (SceneTree), timed sequences (SequenceScheduler), scheduled
+// operations and delayed destroys (OperationScheduler), the clocks, the systems, and the frame
+// loop that drives them all in the order System.h declares. One engine is current at a time;
+// behaviours reach it through the free functions below.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -121,6 +122,11 @@ public:
 private:
     friend class SceneObject;
 
+    struct PlacedSystem {
+        std::unique_ptr<System> system;
+        SystemOrder order;
+    };
+
     void advanceClocks(double realSeconds);
     void runFixedSteps();
     void runHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
@@ -128,10 +134,6 @@ private:
     void rebuildOrder();
     void collectOrder(SceneObject& object);
     std::unique_ptr<SceneObject> detach(SceneObject& object) { return tree_.detach(object); }
-    struct PlacedSystem {
-        std::unique_ptr<System> system;
-        SystemOrder order;
-    };
     void insertSystem(std::unique_ptr<System> system, SystemOrder order);
     void runSystems(void (System::*hook)());
 

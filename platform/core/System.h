@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// The frame, written once. A frame runs these phases in this order; the behaviours' own hooks
-// (start, fixedUpdate, update, lateUpdate) sit between them as the comments say.
+// The frame, written once. A frame runs these phases in this order, each phase being the System
+// hook of that name (input, fixedStep, update, animate, playAudio, render); the behaviours' own
+// hooks (start, fixedUpdate, update, lateUpdate) sit between them as the comments say.
 //
 //   Input      the input fed since the last frame is taken in, then the UI's pointer events are
 //              delivered: every tap's action runs here, inside the frame
