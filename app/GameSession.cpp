@@ -11,6 +11,8 @@ namespace gravelight {
 // Notes the frame in which each scene was loaded; the frame after it is the scene's first.
 class GameSession::SceneLoadWatch : public engine::System {
 public:
+    // It runs in no phase, only hears of scene loads, so its place in the frame does not matter.
+    static constexpr engine::SystemOrder order = engine::SystemOrder::Input;
     explicit SceneLoadWatch(const engine::Clock& clock) : clock_(clock) {}
     void sceneLoaded() override { loadedInFrame_ = clock_.frameCount; }
     bool hasRunAFrame() const { return clock_.frameCount > loadedInFrame_; }

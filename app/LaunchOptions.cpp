@@ -6,6 +6,7 @@
 
 #include "app/CommandArgs.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Time.h"
 
 namespace gravelight {
 namespace {
@@ -46,8 +47,10 @@ const std::map<std::string, ValueReader>& valueOptions() {
          }},
         {"--dt",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
-             expected = "a number of seconds of at least " + engine::formatNumber(kMinFrameStep);
-             return parseNumber(v, o.frameStep) && o.frameStep >= kMinFrameStep;
+             expected =
+                 "a number of seconds from " + engine::formatNumber(kMinFrameStep) + " to 1/3";
+             return parseNumber(v, o.frameStep) && o.frameStep >= kMinFrameStep &&
+                    o.frameStep <= engine::Clock::maxFrameTime;
          }},
         {"--max-seconds",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
@@ -153,7 +156,7 @@ std::string LaunchOptions::helpText() {
            "folder)\n"
            "  --scene NAME        the scene to start in\n"
            "  --script FILE       a scenario script to play\n"
-           "  --dt SECONDS        the frame step (default 1/60, at least 0.0001)\n"
+           "  --dt SECONDS        the frame step, from 0.0001 to 1/3 (default 1/60)\n"
            "  --max-seconds N     stop after N seconds of simulated time (default 600)\n"
            "  --log FILE          also write the log to FILE\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"

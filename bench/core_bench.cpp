@@ -114,3 +114,35 @@ void BM_CheckShippedContent(benchmark::State& state) {
 BENCHMARK(BM_CheckShippedContent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A scene file of `count` plain root objects.
+std::string sceneOfRoots(int count) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ",";
+        text += R"({"name": "Root)" + std::to_string(i) + R"("})";
+    }
+    return text + "]}";
+}
+
+// Loading a scene of 100,000 roots, then unloading it for an empty one: both linear in the
+// number of objects, so a huge level costs in proportion to its size.
+void BM_LoadAndUnloadHundredThousandRoots(benchmark::State& state) {
+    const std::filesystem::path content =
+        std::filesystem::temp_directory_path() / "gravelight-bench-roots";
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "scenes" / "Roots.json") << sceneOfRoots(100000);
+    std::ofstream(content / "scenes" / "Empty.json") << R"({"objects": []})";
+    Engine engine{EngineConfig{content}};
+    for (auto _ : state) {
+        if (!engine.loadSceneNow("Roots") || !engine.loadSceneNow("Empty"))
+            state.SkipWithError("load failed");
+        engine.tick(0.0);  // frees the unloaded objects
+    }
+    std::filesystem::remove_all(content);
+}
+BENCHMARK(BM_LoadAndUnloadHundredThousandRoots)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,14 +1,41 @@
 # One module per folder: every .cpp of the folder goes into one object library, so the
 # behaviours' self-registration in the reflection registry is never dropped by the linker.
-set(GRAVELIGHT_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+#
+# Layering: a module sees the headers of its own folder and of the modules it declares, nothing
+# else. Each folder is reached through a directory of its own under the build tree that holds only
+# a link to it, so an include across a forbidden line (the platform reaching into the game or
+# app/, a game folder reaching into app/) fails to compile with "No such file or directory".
 
+# Warnings are always on; the presets (and so CI) make them errors. A packager building with
+# another compiler is not stopped by a warning that compiler adds.
+option(GRAVELIGHT_WERROR "Treat compiler warnings as errors" OFF)
+set(GRAVELIGHT_WARNINGS -Wall -Wextra -Wpedantic)
+if(GRAVELIGHT_WERROR)
+  list(APPEND GRAVELIGHT_WARNINGS -Werror)
+endif()
+
+# The include directory through which `folder` (relative to the source root) is seen, made once.
+function(gravelight_folder_include folder out)
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(root "${CMAKE_BINARY_DIR}/include/${key}")
+  if(NOT EXISTS "${root}/${folder}")
+    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
+# gravelight_module(NAME DIR DEPENDENCIES...): the modules and libraries NAME really uses.
 function(gravelight_module name dir)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT sources)
     return()  # a module whose first file is yet to be written
   endif()
   add_library(${name} OBJECT ${sources})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  gravelight_folder_include("${folder}" include_root)
+  target_include_directories(${name} PUBLIC "${include_root}")
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
   target_compile_definitions(${name} PUBLIC
     GRAVELIGHT_CONTENT_DIR="${GRAVELIGHT_CONTENT_DIR}")
@@ -16,9 +43,41 @@ function(gravelight_module name dir)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()
   set_property(GLOBAL APPEND PROPERTY GRAVELIGHT_MODULES ${name})
+  set_property(GLOBAL PROPERTY GRAVELIGHT_USES_${name} ${ARGN})
 endfunction()
 
-# A test executable per folder under tests/, linked with every module.
+# The modules `modules` stand on, themselves included, each once.
+function(gravelight_module_closure out)
+  get_property(all GLOBAL PROPERTY GRAVELIGHT_MODULES)
+  set(closure "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending module)
+    if(module IN_LIST closure OR NOT module IN_LIST all)
+      continue()
+    endif()
+    list(APPEND closure ${module})
+    get_property(uses GLOBAL PROPERTY GRAVELIGHT_USES_${module})
+    list(APPEND pending ${uses})
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
+# Links `target` with the modules given and everything they stand on. Object libraries hand
+# their objects only to direct consumers, so the objects of the whole closure are listed here.
+# Anything else given (gravelight_everything) is linked as it is.
+function(gravelight_link_modules target)
+  get_property(all GLOBAL PROPERTY GRAVELIGHT_MODULES)
+  set(others ${ARGN})
+  list(REMOVE_ITEM others ${all})
+  gravelight_module_closure(closure ${ARGN})
+  foreach(module IN LISTS closure)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${module}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${closure} ${others} Threads::Threads)
+endfunction()
+
+# A test executable per folder under tests/, linked with the modules its tests use.
 function(gravelight_test_folder name dir)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
@@ -26,7 +85,10 @@ function(gravelight_test_folder name dir)
   endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
-  target_link_libraries(${name} PRIVATE gravelight_everything GTest::gtest GTest::gtest_main GTest::gmock)
+  gravelight_folder_include(tests tests_root)
+  target_include_directories(${name} PRIVATE "${tests_root}")
+  gravelight_link_modules(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE GRAVELIGHT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -83,6 +83,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneTree;
     friend class SceneObject;
 
     // The one place each hook transition happens; every path (activation, enabling, adding,

@@ -9,33 +9,28 @@
 #include <vector>
 
 #include "platform/core/Context.h"
+#include "platform/core/OperationScheduler.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/SceneTree.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/core/System.h"
 #include "platform/core/Time.h"
 
 namespace engine {
 
 struct OpInfo;
 
-// A platform subsystem driven by the frame loop (input, physics, audio, ...).
-class System {
-public:
-    virtual ~System() = default;
-    virtual void beginFrame() {}      // before anything else of the frame
-    virtual void afterFixedStep() {}  // after the behaviours' fixed steps
-    virtual void endFrame() {}        // after the late hooks, before a requested scene load
-    virtual void sceneLoaded() {}     // after a new scene's objects were created
-};
-
 struct EngineConfig {
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
 };
 
-// The running game: the scene's objects, the objects kept across scene loads, the clocks and
-// the frame loop. It runs in the current context (the log, the application, the screen, the
-// assets and the active store), or in one of its own when there is none, so dropping an engine
-// made alone drops all of that with it. One engine is current at a time; behaviours reach it
-// through the free functions below.
+// The running game: its scene tree (SceneTree), timed sequences (SequenceScheduler), scheduled
+// operations and delayed destroys (OperationScheduler), the clocks, the systems, and the frame
+// loop that drives them all in the order System.h declares. It runs in the current context (the
+// log, the application, the screen, the assets and the active store), or in one of its own when
+// there is none, so dropping an engine made alone drops all of that with it. One engine is
+// current at a time; behaviours reach it through the free functions below.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -49,18 +44,24 @@ public:
     // --- objects
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Puts a built (dormant) object into the running scene, under `parent` or at the root.
-    SceneObject& attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
-    void destroy(SceneObject& object);
+    SceneObject& attach(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr) {
+        return tree_.attach(std::move(object), parent);
+    }
+    void destroy(SceneObject& object) { tree_.destroy(object); }
     void destroy(SceneObject& object, float delaySeconds);
-    void destroy(Behaviour& behaviour);
+    void destroy(Behaviour& behaviour) { tree_.destroy(behaviour); }
     // A deep copy of `original` and its subtree; references inside it point inside the copy.
-    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr) {
+        return tree_.instantiate(original, parent);
+    }
     // Keeps the object's whole root across scene loads.
-    void keepAcrossLoads(SceneObject& object);
-    bool isKeptAcrossLoads(const SceneObject& object) const;
-    SceneObject* find(std::string_view path) const;
-    std::vector<SceneObject*> roots() const;
-    std::vector<SceneObject*> keptObjects() const;
+    void keepAcrossLoads(SceneObject& object) { tree_.keepAcrossLoads(object); }
+    bool isKeptAcrossLoads(const SceneObject& object) const {
+        return tree_.isKeptAcrossLoads(object);
+    }
+    SceneObject* find(std::string_view path) const { return tree_.find(path); }
+    std::vector<SceneObject*> roots() const { return tree_.roots(); }
+    std::vector<SceneObject*> keptObjects() const { return tree_.keptObjects(); }
 
     // --- scenes
     // Loads content/scenes/NAME.json now; on a bad file logs one error and keeps the scene.
@@ -79,11 +80,12 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
-    template <class S, class... Args>
+    // Adds a system in the place its kind declares (see SystemOrder), whenever it is added.
+    template <OrderedSystem S, class... Args>
     S& addSystem(Args&&... args) {
         auto system = std::make_unique<S>(std::forward<Args>(args)...);
         S& added = *system;
-        systems_.push_back(std::move(system));
+        insertSystem(std::move(system), S::order);
         systemsByType_[typeid(S)] = &added;
         return added;
     }
@@ -100,14 +102,24 @@ public:
     }
 
     // --- used by behaviours
-    void startSequence(Behaviour& owner, Sequence sequence);
-    void stopSequences(const Behaviour& owner);
-    void stopSequencesOf(const SceneObject& object);
+    void startSequence(Behaviour& owner, Sequence sequence) {
+        sequences_.start(owner, std::move(sequence));
+    }
+    void stopSequences(const Behaviour& owner) { sequences_.stop(owner); }
+    void stopSequencesOf(const SceneObject& object) { sequences_.stopAllOf(object); }
     void schedule(Behaviour& owner, const OpInfo& operation, float delay, float period,
                   bool repeating);
-    void cancelScheduled(const Behaviour& owner, std::string_view operation);
-    bool isScheduled(const Behaviour& owner, std::string_view operation) const;
+    void cancelScheduled(const Behaviour& owner, std::string_view operation) {
+        operations_.cancel(owner, operation);
+    }
+    bool isScheduled(const Behaviour& owner, std::string_view operation) const {
+        return operations_.isScheduled(owner, operation);
+    }
     void queueStart(Behaviour& behaviour);
+    // Runs the start hook of every behaviour enabled since the last pass. Systems call it before
+    // they reach behaviours (a tap, a trigger), so nothing but creation and enabling ever runs
+    // before a behaviour's start.
+    void startPending();
     void markOrderDirty() { orderDirty_ = true; }
 
 private:
@@ -116,48 +128,25 @@ private:
     // First, so it goes last: the objects' last hooks may still log or write preferences.
     ContextUse context_;
 
-    struct RunningSequence {
-        Sequence::Handle handle;
-        Ref<Behaviour> owner;
-        const SceneObject* object;
-        bool ended = false;
-    };
-    struct ScheduledOperation {
-        Ref<Behaviour> owner;
-        const OpInfo* operation;
-        double due;
-        float period;
-        bool repeating;
-        bool cancelled = false;
-    };
-    struct DelayedDestroy {
-        Ref<SceneObject> object;
-        double due;
+    struct PlacedSystem {
+        std::unique_ptr<System> system;
+        SystemOrder order;
     };
 
+    void advanceClocks(double realSeconds);
     void runFixedSteps();
-    void runPendingStarts();
     void runHook(std::vector<Behaviour*>& list, void (Behaviour::*hook)());
-    void runDueSequences();
-    void resume(RunningSequence& sequence);
-    void runScheduledOperations();
-    void runDelayedDestroys();
     void performSceneLoad();
     void rebuildOrder();
     void collectOrder(SceneObject& object);
-    void endLifetimes(SceneObject& object);
-    std::unique_ptr<SceneObject> detach(SceneObject& object);
-    void buryDestroyed();
-    void forEachSystem(void (System::*hook)());
-    void compactSequences();
-    bool due(double at, double now) const { return now + 1e-6 >= at; }
+    std::unique_ptr<SceneObject> detach(SceneObject& object) { return tree_.detach(object); }
+    void insertSystem(std::unique_ptr<System> system, SystemOrder order);
+    void runSystems(void (System::*hook)());
 
     EngineConfig config_;
     Clock clock_;
     double fixedAccumulator_ = 0.0;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<std::unique_ptr<SceneObject>> deadObjects_;
-    std::vector<std::unique_ptr<Behaviour>> deadBehaviours_;
+    SceneTree tree_;
 
     // Scene order: objects depth first from the roots, components in their order. Every phase of
     // the frame visits behaviours in this order; it is rebuilt when the hierarchy changes.
@@ -167,16 +156,15 @@ private:
     std::vector<Behaviour*> fixedOrder_;
     std::vector<Ref<Behaviour>> pendingStarts_;
 
-    std::vector<RunningSequence> sequences_;
-    std::vector<ScheduledOperation> scheduled_;
-    std::vector<DelayedDestroy> delayedDestroys_;
+    SequenceScheduler sequences_;
+    OperationScheduler operations_;
 
     std::string activeScene_;
     std::string requestedScene_;
     bool sceneRequested_ = false;
     bool quitRequested_ = false;
 
-    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<PlacedSystem> systems_;  // in SystemOrder, each kind in the order it came
     std::unordered_map<std::type_index, System*> systemsByType_;
     Engine* previous_ = nullptr;
 };

@@ -79,6 +79,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneTree;
 
     void attachTo(Engine& engine);
     void refreshActiveInHierarchy();

@@ -16,7 +16,15 @@ struct Clock {
     bool inFixedStep = false;
 
     static constexpr float fixedStep = 0.02f;
+    // The longest a frame may last: a stalled frame (a window dragged, a debugger) counts as
+    // this long, so no countdown or sequence jumps by seconds.
+    static constexpr double maxFrameTime = 1.0 / 3.0;
 };
+
+// Whether a clock at `now` has reached `at`, allowing for the rounding of its float steps.
+inline bool hasReached(double now, double at) {
+    return now + 1e-6 >= at;
+}
 
 // What behaviours read: the clocks of the running engine.
 struct Time {

@@ -133,7 +133,7 @@ void InputSystem::removeJoystick(VirtualJoystick& joystick) {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-void InputSystem::beginFrame() {
+void InputSystem::input() {
     pressed_ = std::exchange(pendingPressed_, {});
     released_ = std::exchange(pendingReleased_, {});
     pressedButtons_ = std::exchange(pendingPressedButtons_, {});

@@ -20,10 +20,12 @@ class VirtualJoystick;
 
 // The input state behind Input, and the side that feeds it: the window frontend with real
 // devices, the scenario runner with scripted ones. Whatever is fed between two frames is taken
-// in at the start of the next (beginFrame), which is what "pressed in this frame" means.
-// Fingers are fed here once: a touch goes to the touch list and to the UI alike.
+// in at the start of the next (its input phase), which is what "pressed in this frame" means.
+// Fingers are fed here once: a touch goes to the touch list and to the UI's queue alike.
 class InputSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Input;
+
     // The input of the current engine, added on first use.
     static InputSystem& current();
 
@@ -46,7 +48,7 @@ public:
     // PointerEvent::kMousePointerId.
     void mouseButtonDown(int button);
     void mouseButtonUp(int button);
-    // A finger: the touch list of the next frame, and the UI at once.
+    // A finger: the touch list of the next frame, and the UI in that frame.
     void touchDown(int fingerId, glm::vec2 position);
     void touchMove(int fingerId, glm::vec2 position);
     void touchUp(int fingerId, glm::vec2 position);
@@ -71,7 +73,7 @@ public:
     void addJoystick(VirtualJoystick& joystick);
     void removeJoystick(VirtualJoystick& joystick);
 
-    void beginFrame() override;
+    void input() override;
 
 private:
     struct Finger {

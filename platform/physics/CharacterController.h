@@ -52,6 +52,8 @@ public:
     void setSlopeLimit(float degrees) { slopeLimit_ = degrees; }
     float skinWidth() const { return skinWidth_; }
     void setSkinWidth(float skinWidth) { skinWidth_ = skinWidth; }
+    // The world tells it that a solid collider came or moved near it, which it may now overlap.
+    void mayBeOverlapped(PhysicsWorldKey) { mayOverlap_ = true; }
 
     static void reflect(Reflector<CharacterController>& r);
 
@@ -62,8 +64,6 @@ protected:
                           const glm::vec3& scale) const override;
 
 private:
-    friend class PhysicsWorld;
-
     glm::vec3 capsuleCenter() const;
     float bottomToCenter() const;
     void pushOutOfOverlaps(glm::vec3& center);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -72,6 +73,61 @@ btTransform Collider::shapePose(const glm::vec3& position, const glm::quat& rota
 
 glm::vec3 Collider::surfaceNormal(const glm::vec3&, const glm::vec3& contactNormal, int) const {
     return contactNormal;
+}
+
+bool Collider::inBullet() const {
+    // Bullet gives an object a broadphase handle while it is in its world.
+    return collisionObject_->getBroadphaseHandle() != nullptr;
+}
+
+void Collider::joinWorld(PhysicsWorld& world, std::size_t index, PhysicsWorldKey) {
+    world_ = &world;
+    worldIndex_ = index;
+}
+
+void Collider::leaveWorld(PhysicsWorldKey) {
+    world_ = nullptr;
+    body_ = nullptr;
+    carrier_ = nullptr;
+}
+
+bool Collider::resolveCarriers(PhysicsWorldKey) {
+    RigidBody* body = attachedRigidBody();
+    const CharacterController* controller = object().getComponentInParent<CharacterController>();
+    if (controller && !controller->inWorld()) controller = nullptr;
+    const bool dynamic = body && body->kind() == RigidBody::Kind::Dynamic;
+    body_ = body;
+    carrier_ = body ? static_cast<const Behaviour*>(body) : controller;
+    moves_ = controller || (body && body->kind() != RigidBody::Kind::Static);
+    const bool follows = dynamic && !isTrigger_;
+    if (follows == followsBody_) return false;
+    followsBody_ = follows;
+    return true;
+}
+
+void Collider::forgetBody(const RigidBody& body, PhysicsWorldKey) {
+    if (body_ == &body) body_ = nullptr;
+}
+
+bool Collider::rebuildShape(const glm::vec3& scale, PhysicsWorldKey) {
+    shape_ = makeShape(scale);
+    shapeScale_ = scale;
+    if (!shape_) return false;
+    placedPosition_ = transform().position();
+    placedRotation_ = transform().rotation();
+    collisionObject_->setCollisionShape(shape_.get());
+    collisionObject_->setWorldTransform(shapePose(placedPosition_, placedRotation_, scale));
+    return true;
+}
+
+bool Collider::followObject(PhysicsWorldKey) {
+    const glm::vec3 position = transform().position();
+    const glm::quat rotation = transform().rotation();
+    if (position == placedPosition_ && rotation == placedRotation_) return false;
+    collisionObject_->setWorldTransform(shapePose(position, rotation, shapeScale_));
+    placedPosition_ = position;
+    placedRotation_ = rotation;
+    return true;
 }
 
 const btTransform& Collider::worldPose() const {

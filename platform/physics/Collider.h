@@ -17,6 +17,12 @@ namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+
+// Only the physics world can make one, so only it calls the collider's membership functions.
+class PhysicsWorldKey {
+    friend class PhysicsWorld;
+    PhysicsWorldKey() = default;
+};
 template <class T>
 class Reflector;
 
@@ -56,6 +62,38 @@ public:
     virtual glm::vec3 surfaceNormal(const glm::vec3& point, const glm::vec3& contactNormal,
                                     int triangle) const;
 
+    // --- what the physics world keeps of the collider, through the narrow interface below
+    // Creation order, so pairs are reported in a stable order.
+    std::uint64_t serial() const { return serial_; }
+    // The body or character controller that carries it, as of the last resolve.
+    const Behaviour* carrier() const { return carrier_; }
+    // Carried by a character controller or by a body that is not static.
+    bool moves() const { return moves_; }
+    // A solid part of a dynamic body, which Bullet moves.
+    bool followsBody() const { return followsBody_; }
+    RigidBody* resolvedBody() const { return body_; }
+    // Its shape is in Bullet's world.
+    bool inBullet() const;
+    btCollisionObject& collisionObject() const { return *collisionObject_; }
+    btCollisionShape* shape() const { return shape_.get(); }
+
+    void joinWorld(PhysicsWorld& world, std::size_t index, PhysicsWorldKey);
+    void leaveWorld(PhysicsWorldKey);
+    bool isIn(const PhysicsWorld& world) const { return world_ == &world; }
+    std::size_t worldIndex() const { return worldIndex_; }
+    void moveInWorld(std::size_t index, PhysicsWorldKey) { worldIndex_ = index; }
+    // Works out again which body and which controller carry it; true when whether it follows a
+    // dynamic body changed (its place in Bullet's groups with it).
+    bool resolveCarriers(PhysicsWorldKey);
+    void forgetBody(const RigidBody& body, PhysicsWorldKey);
+    // Makes the shape again for this world scale and puts it where its object is; false when the
+    // settings describe no usable shape.
+    bool rebuildShape(const glm::vec3& scale, PhysicsWorldKey);
+    // The world scale differs from the one the shape was made for.
+    bool needsShapeFor(const glm::vec3& scale) const { return scale != shapeScale_; }
+    // Brings the shape to its object's pose; false when the object had not moved.
+    bool followObject(PhysicsWorldKey);
+
 protected:
     // The Bullet shape for the settings at this world scale (all components positive); null when
     // the settings describe no usable shape, which the collider logs.
@@ -66,8 +104,6 @@ protected:
     // A setting that shapes the collider was written: the shape is made again.
     void settingsChanged();
 
-    btCollisionShape* shape() const { return shape_.get(); }
-    btCollisionObject& collisionObject() const { return *collisionObject_; }
     // Where the shape is in the world, as of the last sync.
     const btTransform& worldPose() const;
     PhysicsWorld* world() const { return world_; }
@@ -82,8 +118,6 @@ protected:
     }
 
 private:
-    friend class PhysicsWorld;
-
     bool isTrigger_ = false;
     glm::vec3 center_{0.f};
 
@@ -96,7 +130,6 @@ private:
     glm::vec3 shapeScale_{0.f};      // the scale shape_ was made for
     glm::vec3 placedPosition_{0.f};  // the object's pose the shape was last placed at
     glm::quat placedRotation_{1.f, 0.f, 0.f, 0.f};
-    bool inBullet_ = false;               // collisionObject_ is in Bullet's world
     RigidBody* body_ = nullptr;           // the attached body, as of the last resolve
     const Behaviour* carrier_ = nullptr;  // the body or character controller that carries it
     bool moves_ = false;                  // carried by a character controller or a non-static body

@@ -213,11 +213,11 @@ PhysicsWorld::~PhysicsWorld() {
         remove(*collider);
 }
 
-void PhysicsWorld::beginFrame() {
+void PhysicsWorld::input() {
     syncTransforms();
 }
 
-void PhysicsWorld::afterFixedStep() {
+void PhysicsWorld::fixedStep() {
     resolveAttachments();
     syncTransforms();
     stepBodies();
@@ -241,9 +241,8 @@ void PhysicsWorld::syncTransforms() {
 // Membership
 
 void PhysicsWorld::add(Collider& collider) {
-    if (collider.world_) return;
-    collider.world_ = this;
-    collider.worldIndex_ = colliders_.size();
+    if (collider.inWorld()) return;
+    collider.joinWorld(*this, colliders_.size(), {});
     colliders_.push_back(&collider);
     resolve(collider);
     makeShape(collider, glm::abs(collider.transform().lossyScale()));
@@ -252,13 +251,13 @@ void PhysicsWorld::add(Collider& collider) {
         controllers_.push_back(controller);
         attachmentsDirty_ = true;
     }
-    if (collider.followsBody_) attachmentsDirty_ = true;
+    if (collider.followsBody()) attachmentsDirty_ = true;
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-    if (collider.world_ != this) return;
+    if (!collider.isIn(*this)) return;
     triggers_.forget(collider);
-    if (collider.followsBody_) {
+    if (collider.followsBody()) {
         dropSimulationOf(collider);
         attachmentsDirty_ = true;
     }
@@ -268,12 +267,10 @@ void PhysicsWorld::remove(Collider& collider) {
     }
     removeFromBullet(collider);
     Collider* last = colliders_.back();
-    colliders_[collider.worldIndex_] = last;
-    last->worldIndex_ = collider.worldIndex_;
+    colliders_[collider.worldIndex()] = last;
+    last->moveInWorld(collider.worldIndex(), {});
     colliders_.pop_back();
-    collider.world_ = nullptr;
-    collider.body_ = nullptr;
-    collider.carrier_ = nullptr;
+    collider.leaveWorld({});
 }
 
 void PhysicsWorld::reshape(Collider& collider) {
@@ -282,76 +279,59 @@ void PhysicsWorld::reshape(Collider& collider) {
 }
 
 void PhysicsWorld::place(Collider& collider) {
-    const Transform& transform = collider.transform();
-    const glm::vec3 position = transform.position();
-    const glm::quat rotation = transform.rotation();
-    const glm::vec3 scale = glm::abs(transform.lossyScale());
-    if (scale != collider.shapeScale_) {
+    const glm::vec3 scale = glm::abs(collider.transform().lossyScale());
+    if (collider.needsShapeFor(scale)) {
         makeShape(collider, scale);
         return;
     }
-    if (!collider.inBullet_) return;
-    if (position == collider.placedPosition_ && rotation == collider.placedRotation_) return;
-    btCollisionObject& object = *collider.collisionObject_;
-    object.setWorldTransform(collider.shapePose(position, rotation, scale));
-    collider.placedPosition_ = position;
-    collider.placedRotation_ = rotation;
-    bullet_->updateSingleAabb(&object);
+    if (!collider.inBullet() || !collider.followObject({})) return;
+    bullet_->updateSingleAabb(&collider.collisionObject());
     warnControllersNear(collider);
 }
 
 // A solid collider arriving or moving where a character controller stands may overlap it now,
 // which the controller's next move has to push out of.
 void PhysicsWorld::warnControllersNear(const Collider& collider) {
-    if (collider.isTrigger_ || !collider.inBullet_) return;
-    const btBroadphaseProxy* moved = collider.collisionObject_->getBroadphaseHandle();
+    if (collider.isTrigger() || !collider.inBullet()) return;
+    const btBroadphaseProxy* moved = collider.collisionObject().getBroadphaseHandle();
     for (CharacterController* controller : controllers_) {
-        if (controller == &collider || !controller->inBullet_) continue;
-        const btBroadphaseProxy* near = controller->collisionObject_->getBroadphaseHandle();
-        const btVector3 skin(controller->skinWidth_, controller->skinWidth_,
-                             controller->skinWidth_);
+        if (controller == &collider || !controller->inBullet()) continue;
+        const btBroadphaseProxy* near = controller->collisionObject().getBroadphaseHandle();
+        const btScalar width = controller->skinWidth();
+        const btVector3 skin(width, width, width);
         if (TestAabbAgainstAabb2(moved->m_aabbMin, moved->m_aabbMax, near->m_aabbMin - skin,
                                  near->m_aabbMax + skin))
-            controller->mayOverlap_ = true;
+            controller->mayBeOverlapped({});
     }
 }
 
 void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
     removeFromBullet(collider);
     // A body holds its parts' shapes; it lets go before the old shape does.
-    if (collider.followsBody_) {
+    if (collider.followsBody()) {
         dropSimulationOf(collider);
         attachmentsDirty_ = true;
     }
-    collider.shape_ = collider.makeShape(scale);
-    collider.shapeScale_ = scale;
-    if (!collider.shape_) return;
-    const Transform& transform = collider.transform();
-    collider.placedPosition_ = transform.position();
-    collider.placedRotation_ = transform.rotation();
-    collider.collisionObject_->setCollisionShape(collider.shape_.get());
-    collider.collisionObject_->setWorldTransform(
-        collider.shapePose(collider.placedPosition_, collider.placedRotation_, scale));
+    if (!collider.rebuildShape(scale, {})) return;
     addToBullet(collider);
     warnControllersNear(collider);
 }
 
 void PhysicsWorld::addToBullet(Collider& collider) {
-    btCollisionObject& object = *collider.collisionObject_;
-    object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                             (collider.isTrigger_ ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    btCollisionObject& object = collider.collisionObject();
+    object.setCollisionFlags(
+        btCollisionObject::CF_STATIC_OBJECT |
+        (collider.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     // Asleep, so Bullet leaves its bounds to place(); the simulation still meets it.
     object.setActivationState(ISLAND_SLEEPING);
-    const bool passive = collider.isTrigger_ || collider.followsBody_;
+    const bool passive = collider.isTrigger() || collider.followsBody();
     bullet_->addCollisionObject(&object, passive ? kPassiveGroup : kSolidGroup,
                                 passive ? 0 : kSimulatedGroup);
-    collider.inBullet_ = true;
 }
 
 void PhysicsWorld::removeFromBullet(Collider& collider) {
-    if (!collider.inBullet_) return;
-    bullet_->removeCollisionObject(collider.collisionObject_.get());
-    collider.inBullet_ = false;
+    if (!collider.inBullet()) return;
+    bullet_->removeCollisionObject(&collider.collisionObject());
 }
 
 void PhysicsWorld::add(RigidBody& body) {
@@ -367,9 +347,8 @@ void PhysicsWorld::remove(RigidBody& body) {
     body.dropSimulation();
     bodies_.erase(found);
     body.world_ = nullptr;
-    for (Collider* collider : colliders_) {
-        if (collider->body_ == &body) collider->body_ = nullptr;
-    }
+    for (Collider* collider : colliders_)
+        collider->forgetBody(body, {});
     attachmentsDirty_ = true;
 }
 
@@ -385,18 +364,8 @@ void PhysicsWorld::removeSimulated(btRigidBody& body) {
 // Who carries what
 
 void PhysicsWorld::resolve(Collider& collider) {
-    RigidBody* body = collider.attachedRigidBody();
-    const CharacterController* controller =
-        collider.object().getComponentInParent<CharacterController>();
-    if (controller && !controller->inWorld()) controller = nullptr;
-    const bool dynamic = body && body->kind() == RigidBody::Kind::Dynamic;
-    collider.body_ = body;
-    collider.carrier_ = body ? static_cast<const Behaviour*>(body) : controller;
-    collider.moves_ = controller || (body && body->kind() != RigidBody::Kind::Static);
-    const bool follows = dynamic && !collider.isTrigger_;
-    if (follows == collider.followsBody_) return;
-    collider.followsBody_ = follows;
-    if (collider.inBullet_) {
+    // Following a dynamic body moves the collider to the passive group.
+    if (collider.resolveCarriers({}) && collider.inBullet()) {
         removeFromBullet(collider);
         addToBullet(collider);
     }
@@ -412,16 +381,17 @@ void PhysicsWorld::resolveAttachments() {
 }
 
 void PhysicsWorld::dropSimulationOf(const Collider& collider) {
-    if (collider.body_) collider.body_->dropSimulation();
+    if (RigidBody* body = collider.resolvedBody()) body->dropSimulation();
 }
 
 std::vector<BodyPart> PhysicsWorld::partsOf(const RigidBody& body) const {
     std::vector<BodyPart> parts;
     for (const Collider* collider : colliders_) {
-        if (collider->body_ != &body || !collider->followsBody_ || !collider->inBullet_) continue;
+        if (collider->resolvedBody() != &body || !collider->followsBody() || !collider->inBullet())
+            continue;
         // Bullet simulates convex shapes only; a mesh on a dynamic body just follows it.
-        if (!collider->shape_->isConvex()) continue;
-        parts.push_back({collider->shape_.get(), collider->collisionObject_->getWorldTransform()});
+        if (!collider->shape()->isConvex()) continue;
+        parts.push_back({collider->shape(), collider->collisionObject().getWorldTransform()});
     }
     return parts;
 }
@@ -521,8 +491,8 @@ std::vector<ColliderPair> PhysicsWorld::triggerOverlaps() {
     std::vector<ColliderPair> found;
     Candidates candidates;
     for (Collider* trigger : colliders_) {
-        if (!trigger->isTrigger_ || !trigger->inBullet_) continue;
-        const btBroadphaseProxy* proxy = trigger->collisionObject_->getBroadphaseHandle();
+        if (!trigger->isTrigger() || !trigger->inBullet()) continue;
+        const btBroadphaseProxy* proxy = trigger->collisionObject().getBroadphaseHandle();
         candidates.found.clear();
         broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, candidates);
         for (Collider* other : candidates.found) {
@@ -531,8 +501,8 @@ std::vector<ColliderPair> PhysicsWorld::triggerOverlaps() {
         }
     }
     std::sort(found.begin(), found.end(), [](const ColliderPair& a, const ColliderPair& b) {
-        if (a.first->serial_ != b.first->serial_) return a.first->serial_ < b.first->serial_;
-        return a.second->serial_ < b.second->serial_;
+        if (a.first->serial() != b.first->serial()) return a.first->serial() < b.first->serial();
+        return a.second->serial() < b.second->serial();
     });
     return found;
 }
@@ -541,14 +511,14 @@ std::vector<ColliderPair> PhysicsWorld::triggerOverlaps() {
 // not parts of one body or one controller, and a pair of triggers is reported once.
 bool PhysicsWorld::meets(const Collider& trigger, const Collider& other) const {
     if (&other == &trigger || &other.object() == &trigger.object()) return false;
-    if (other.isTrigger_ && other.serial_ < trigger.serial_) return false;
-    if (!trigger.moves_ && !other.moves_) return false;
-    return !trigger.carrier_ || trigger.carrier_ != other.carrier_;
+    if (other.isTrigger() && other.serial() < trigger.serial()) return false;
+    if (!trigger.moves() && !other.moves()) return false;
+    return !trigger.carrier() || trigger.carrier() != other.carrier();
 }
 
 bool PhysicsWorld::overlaps(Collider& a, Collider& b) {
     Touching touching;
-    bullet_->contactPairTest(a.collisionObject_.get(), b.collisionObject_.get(), touching);
+    bullet_->contactPairTest(&a.collisionObject(), &b.collisionObject(), touching);
     return touching.touching;
 }
 

@@ -51,18 +51,21 @@ struct BodyPart {
 // Each fixed step, after the behaviours' fixed steps: the colliders are brought in line with
 // their objects' transforms, dynamic bodies are stepped and written back to their objects, and
 // then the trigger volumes are evaluated, so anything moved or teleported during the step meets
-// its volumes in that same pass. The colliders are synced again at the start of every frame, so
+// its volumes in that same pass. The colliders are synced again early in every frame, so
 // rays cast in a frame see the world as the previous frame left it, plus the character
-// controllers' moves, which update their own shape at once.
+// controllers' moves, which update their own shape at once. That sync is physics' part of the
+// input phase, after the UI's events, so rays see what a tap moved.
 class PhysicsWorld : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Physics;
+
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    void beginFrame() override;
-    void afterFixedStep() override;
+    void input() override;
+    void fixedStep() override;
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& gravity);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ void TriggerTracker::deliver(const Pending& pending) {
         for (const auto& component : receiver.object->components())
             behaviours.emplace_back(component.get());
         for (const Ref<Behaviour>& behaviour : behaviours) {
+            // A behaviour enabled during the step (or by an earlier event) starts first.
+            Engine::current().startPending();
             if (behaviour && behaviour->isActiveAndEnabled())
                 send(pending.event, *behaviour, *receiver.other);
         }

@@ -113,9 +113,41 @@ PointerEvent UiSystem::eventFor(int pointerId, const Press& press, glm::vec2 pos
 }
 
 void UiSystem::pointerDown(int pointerId, glm::vec2 position) {
+    queue_.push_back({PointerAction::Down, pointerId, position});
+}
+
+void UiSystem::pointerMove(int pointerId, glm::vec2 position) {
+    queue_.push_back({PointerAction::Move, pointerId, position});
+}
+
+void UiSystem::pointerUp(int pointerId, glm::vec2 position) {
+    queue_.push_back({PointerAction::Up, pointerId, position});
+}
+
+void UiSystem::input() {
+    // Events a handler feeds while these are delivered wait for the next frame.
+    const std::vector<QueuedPointer> events = std::exchange(queue_, {});
+    for (const QueuedPointer& event : events) {
+        // A handler may have enabled behaviours the next event reaches.
+        Engine::current().startPending();
+        switch (event.action) {
+            case PointerAction::Down:
+                deliverDown(event.pointerId, event.position);
+                break;
+            case PointerAction::Move:
+                deliverMove(event.pointerId, event.position);
+                break;
+            case PointerAction::Up:
+                deliverUp(event.pointerId, event.position);
+                break;
+        }
+    }
+}
+
+void UiSystem::deliverDown(int pointerId, glm::vec2 position) {
     // A second press of a pointer that never came up: its release was lost, so end that first.
     if (auto held = presses_.find(pointerId); held != presses_.end()) {
-        pointerUp(pointerId, held->second.lastPosition);
+        deliverUp(pointerId, held->second.lastPosition);
     }
     SceneObject* receiver = receiverAt(position);
     if (!receiver) return;
@@ -125,7 +157,7 @@ void UiSystem::pointerDown(int pointerId, glm::vec2 position) {
     deliver(handlersOn(*receiver, true), [&](PointerHandler& h) { h.onPointerDown(event); });
 }
 
-void UiSystem::pointerMove(int pointerId, glm::vec2 position) {
+void UiSystem::deliverMove(int pointerId, glm::vec2 position) {
     auto held = presses_.find(pointerId);
     if (held == presses_.end()) return;
     const PointerEvent event = eventFor(pointerId, held->second, position);
@@ -135,7 +167,7 @@ void UiSystem::pointerMove(int pointerId, glm::vec2 position) {
     }
 }
 
-void UiSystem::pointerUp(int pointerId, glm::vec2 position) {
+void UiSystem::deliverUp(int pointerId, glm::vec2 position) {
     auto held = presses_.find(pointerId);
     if (held == presses_.end()) return;
     const Press press = held->second;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -10,8 +11,10 @@
 
 namespace engine {
 
-// Delivers the pointer to the UI. Pointer events are handled the moment they arrive (between
-// frames, from the window frontend or the scenario runner), so a tap's effect is visible at once.
+// Delivers the pointer to the UI. Pointer events fed between frames (by the window frontend or the
+// scenario runner) wait in a queue and are delivered in the next frame's input phase, in the order
+// they came, as a platform's event system does: every UI action runs inside a frame, after the
+// input of that frame was taken in and after the start hook of every behaviour it could reach.
 //
 // Hit testing: the element under a point is the topmost one that takes the pointer, drawing
 // order deciding: canvases by sortingOrder, then scene order; within a canvas, later in scene
@@ -21,6 +24,8 @@ namespace engine {
 // joystick) of its own. Elements outside any canvas are not hit.
 class UiSystem : public System {
 public:
+    static constexpr SystemOrder order = SystemOrder::Ui;
+
     // The UI of the current engine, added on first use.
     static UiSystem& current();
 
@@ -30,9 +35,12 @@ public:
     void setScreenSize(glm::vec2 size);
     ScreenRect screenRect() const { return {{0.f, 0.f}, screenSize()}; }
 
+    // Queued for the next input phase.
     void pointerDown(int pointerId, glm::vec2 position);
     void pointerMove(int pointerId, glm::vec2 position);
     void pointerUp(int pointerId, glm::vec2 position);
+
+    void input() override;
 
     // The topmost element taking the pointer at `point`; empty when there is none.
     SceneObject* raycast(glm::vec2 point) const;
@@ -50,9 +58,20 @@ private:
         glm::vec2 lastPosition{0.f};
     };
 
+    enum class PointerAction { Down, Move, Up };
+    struct QueuedPointer {
+        PointerAction action;
+        int pointerId;
+        glm::vec2 position;
+    };
+
+    void deliverDown(int pointerId, glm::vec2 position);
+    void deliverMove(int pointerId, glm::vec2 position);
+    void deliverUp(int pointerId, glm::vec2 position);
     PointerEvent eventFor(int pointerId, const Press& press, glm::vec2 position) const;
 
     std::map<int, Press> presses_;
+    std::vector<QueuedPointer> queue_;
 };
 
 }  // namespace engine

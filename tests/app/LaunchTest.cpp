@@ -103,9 +103,10 @@ TEST_P(BadArgumentsTest, AreRefusedWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"Unknown", {"--headless", "--fast"}, "unknown argument \"--fast\" (try --help)"},
     BadArguments{"MissingValue", {"--script"}, "--script needs a value"},
-    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds of at least 0.0001, got \"0\""},
-    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds of at least 0.0001, got \"fast\""},
-    BadArguments{"TinyStep", {"--dt", "1e-300"}, "--dt takes a number of seconds of at least 0.0001, got \"1e-300\""},
+    BadArguments{"ZeroStep", {"--dt", "0"}, "--dt takes a number of seconds from 0.0001 to 1/3, got \"0\""},
+    BadArguments{"StepNotANumber", {"--dt", "fast"}, "--dt takes a number of seconds from 0.0001 to 1/3, got \"fast\""},
+    BadArguments{"TinyStep", {"--dt", "1e-300"}, "--dt takes a number of seconds from 0.0001 to 1/3, got \"1e-300\""},
+    BadArguments{"StepLongerThanAFrameMayLast", {"--dt", "0.34"}, "--dt takes a number of seconds from 0.0001 to 1/3, got \"0.34\""},
     BadArguments{"EmptyDataDir", {"--data-dir", ""}, "--data-dir takes a folder, got \"\""},
     BadArguments{"NegativeLimit", {"--max-seconds", "-5"}, "--max-seconds takes a number of seconds above 0, got \"-5\""},
     BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
@@ -220,7 +221,7 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
     result = launchWith({"--headless", "--dt", "0"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
-              "gravelight: --dt takes a number of seconds of at least 0.0001, got \"0\"\n");
+              "gravelight: --dt takes a number of seconds from 0.0001 to 1/3, got \"0\"\n");
 
     result = launchWith({"--help"});
     EXPECT_EQ(result.status, 0);
@@ -334,7 +335,7 @@ TEST_F(LaunchTest, TheDemoPlaysOnAPrivateFolderRemovedAtTheEnd) {
 TEST_F(LaunchTest, WithoutAScriptRunsUntilTheTimeIsUp) {
     const auto logFile = dataDir() / "run.log";
     const Result result =
-        launchBoard({"--max-seconds", "2", "--dt", "0.5", "--log", logFile.string()});
+        launchBoard({"--max-seconds", "2", "--dt", "0.25", "--log", logFile.string()});
     EXPECT_EQ(result.status, 0);
     EXPECT_THAT(readBytes(logFile), HasSubstr("[info] ran for 2 s\n"));
 }

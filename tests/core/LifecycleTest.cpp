@@ -82,6 +82,29 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeAndStopAtTimeScaleZero) {
     EXPECT_EQ(fixedSteps(), 0);
 }
 
+TEST_F(LifecycleTest, AStalledFrameCountsAsAThirdOfASecondAndALongBacklogIsDropped) {
+    SceneObject& object = engine.createObject("Stepper");
+    recorder(object, "f");
+    auto fixedSteps = [&] {
+        return std::count(Recorder::journal.begin(), Recorder::journal.end(), "f.fixed");
+    };
+    engine.tick(0.0);
+    Recorder::journal.clear();
+    engine.tick(5.0);  // a window dragged for five seconds
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 1.f / 3.f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.f / 3.f);
+    EXPECT_NEAR(Time::time(), 1.0 / 3.0, 1e-6);
+    EXPECT_EQ(fixedSteps(), 16) << "a third of a second holds 16 whole fixed steps";
+
+    Recorder::journal.clear();
+    Time::setTimeScale(3.f);
+    engine.tick(1.0 / 3.0);  // 50 steps of game time are due
+    EXPECT_EQ(fixedSteps(), 16);
+    Recorder::journal.clear();
+    engine.tick(0.0);
+    EXPECT_EQ(fixedSteps(), 0) << "the rest of the backlog was dropped";
+}
+
 TEST_F(LifecycleTest, DestroyRunsDisableAndDestroyOnceAndEmptiesReferences) {
     SceneObject& parent = engine.createObject("Parent");
     SceneObject& child = engine.createObject("Child", &parent);
@@ -146,15 +169,78 @@ namespace {
 
 // A system added from inside another system's hook (a first collider made by a click, say).
 struct LateSystem : System {
+    static constexpr SystemOrder order = SystemOrder::Renderer;
     int frames = 0;
-    void endFrame() override { ++frames; }
+    void render() override { ++frames; }
 };
 struct AddingSystem : System {
-    void beginFrame() override {
+    static constexpr SystemOrder order = SystemOrder::Input;
+    void input() override {
         for (int i = 0; i < 8; ++i)
             Engine::current().addSystem<LateSystem>();
     }
 };
+
+// Notes the phase hooks it is given, as "name.phase", in the recorders' journal.
+template <SystemOrder Order>
+struct NotingSystem : System {
+    static constexpr SystemOrder order = Order;
+    explicit NotingSystem(std::string name) : name(std::move(name)) {}
+    void input() override { note("input"); }
+    void fixedStep() override { note("fixed"); }
+    void update() override { note("update"); }
+    void animate() override { note("animate"); }
+    void playAudio() override { note("audio"); }
+    void render() override { note("render"); }
+    void note(const char* phase) { Recorder::journal.push_back(name + "." + phase); }
+    std::string name;
+};
+
+// Brings the physics system in from its first update, as a first collider would.
+struct FirstColliderMaker : Behaviour {
+    void update() override {
+        using Physics = NotingSystem<SystemOrder::Physics>;
+        if (!Engine::current().system<Physics>()) Engine::current().addSystem<Physics>("physics");
+    }
+};
+
+TEST(SystemsTest, AFrameRunsItsPhasesInTheDeclaredOrderWhateverOrderSystemsCameIn) {
+    Recorder::journal.clear();
+    Engine engine;
+    engine.addSystem<NotingSystem<SystemOrder::Renderer>>("renderer");
+    engine.addSystem<NotingSystem<SystemOrder::Audio>>("audio");
+    engine.addSystem<NotingSystem<SystemOrder::EnemyAi>>("ai");
+    engine.addSystem<NotingSystem<SystemOrder::Ui>>("ui");
+    engine.addSystem<NotingSystem<SystemOrder::Animation>>("animation");
+    engine.addSystem<NotingSystem<SystemOrder::Input>>("input");
+    engine.createObject("Maker").addComponent<FirstColliderMaker>();
+    auto& behaviour = engine.createObject("B").addComponent<Recorder>();
+    behaviour.label = "b";
+    engine.tick(0.0);  // physics comes in during the update phase
+    Recorder::journal.clear();
+
+    behaviour.invoke("Ping", 0.f);
+    engine.tick(Clock::fixedStep);
+    // Each system notes every phase hook; the frame calls each hook in every system.
+    const std::vector<std::string> systems{"input",     "ui",    "physics", "ai",
+                                           "animation", "audio", "renderer"};
+    std::vector<std::string> expected;
+    const auto phase = [&](const char* hook) {
+        for (const std::string& name : systems)
+            expected.push_back(name + "." + hook);
+    };
+    phase("input");
+    expected.push_back("b.fixed");
+    phase("fixed");
+    expected.push_back("b.update");
+    phase("update");
+    expected.push_back("b.Ping");  // scheduled operations after the systems' update
+    expected.push_back("b.late");
+    phase("animate");
+    phase("audio");
+    phase("render");
+    EXPECT_EQ(Recorder::journal, expected);
+}
 
 TEST(SystemsTest, ASystemAddedDuringAHookJoinsSafely) {
     Engine engine;

@@ -30,6 +30,8 @@ protected:
         stick = engine.find("/Canvas/Stick")->getComponent<VirtualJoystick>();
         knob = engine.find("/Canvas/Stick/Knob")->getComponent<RectTransform>();
     }
+    // The frame that delivers what the fingers did since the last one.
+    void frame() { engine.tick(0.0); }
     static glm::vec2 axes() { return {Input::getAxis("Horizontal"), Input::getAxis("Vertical")}; }
 
     Engine engine;
@@ -75,6 +77,7 @@ TEST_F(JoystickTest, WithoutARadiusHalfTheSmallerSideIsUsed) {
     stick->radius = 0.f;  // 200 x 200: a radius of 100
     input.touchDown(0, kCentre);
     input.touchMove(0, kCentre + glm::vec2{50, 0});
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.5f);
 }
 
@@ -82,16 +85,20 @@ TEST_F(JoystickTest, OnlyTheFingerThatPressedItMovesIt) {
     input.touchDown(0, kCentre + glm::vec2{40, 0});
     input.touchDown(1, kCentre + glm::vec2{-80, 0});
     input.touchMove(1, kCentre + glm::vec2{-80, 80});
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.5f);
     input.touchUp(1, kCentre);
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.5f);
     input.touchUp(0, kCentre);
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.f);
 }
 
 TEST_F(JoystickTest, AFingerThatWentDownElsewhereDoesNotMoveIt) {
     input.touchDown(0, {900, 600});
     input.touchMove(0, kCentre + glm::vec2{80, 0});
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.f);
 }
 
@@ -107,15 +114,19 @@ TEST_F(JoystickTest, TheStickAndTheKeysCombineByTheLargerMagnitude) {
 
 TEST_F(JoystickTest, ADisabledStickLetsGoAndYieldsNothing) {
     input.touchDown(0, kCentre + glm::vec2{80, 0});
+    frame();
     stick->setEnabled(false);
     EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.f);
     expectNear(knob->screenPosition(), kCentre);
     input.touchMove(0, kCentre + glm::vec2{80, 80});
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.f);
     input.touchUp(0, kCentre);
+    frame();
 
     stick->setEnabled(true);
     input.touchDown(0, kCentre + glm::vec2{0, 40});
+    frame();
     EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.5f);
     engine.destroy(*engine.find("/Canvas"));
     EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.f) << "a destroyed stick yields nothing";

@@ -196,5 +196,38 @@ TEST_F(TriggerTest, APickupThatRemovesItselfOnEntryStillCountsButSendsNothingMor
     EXPECT_EQ(step(), "Well.stay Player, player.stay Well, Well.stay Cart") << "and no exit";
 }
 
+// Notes its start and its trigger entries, in the order they come.
+class StartThenEnter : public Behaviour {
+public:
+    void start() override { TriggerJournal::journal.push_back("start"); }
+    void onTriggerEnter(Collider& other) override {
+        TriggerJournal::journal.push_back("enter " + other.object().name());
+    }
+    static void reflect(Reflector<StartThenEnter>&) {}
+};
+REGISTER_BEHAVIOUR(StartThenEnter);
+
+// Activates its target in its first fixed step, as a scripted event reveals an object.
+class Revealer : public Behaviour {
+public:
+    Ref<SceneObject> target;
+    void fixedUpdate() override {
+        if (target) target->setActive(true);
+        target = nullptr;
+    }
+    static void reflect(Reflector<Revealer>&) {}
+};
+REGISTER_BEHAVIOUR(Revealer);
+
+TEST_F(TriggerTest, AVolumeRevealedDuringAFixedStepStartsBeforeItsFirstEntry) {
+    player({0, 0, 0});
+    SceneObject& hidden = place("Hidden", {0, 1, 0});
+    hidden.setActive(false);
+    box(hidden, {2, 2, 2}, true);
+    hidden.addComponent<StartThenEnter>();
+    place("Script", {0, 0, 0}).addComponent<Revealer>().target = &hidden;
+    EXPECT_EQ(step(), "start, enter Player");
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -7,6 +7,8 @@
 #include "Probe.h"
 #include "UiScene.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -33,6 +35,7 @@ protected:
     void tap() {
         UiSystem::current().pointerDown(0, {640, 360});
         UiSystem::current().pointerUp(0, {640, 360});
+        engine.tick(0.0);
     }
     Engine engine;
     Button* button = nullptr;
@@ -42,6 +45,57 @@ TEST_F(ButtonTest, AClickRunsTheSceneBindingsThenTheListeners) {
     button->addListener([] { Probe::journal.push_back("listener"); });
     tap();
     EXPECT_EQ(Probe::journal, (Journal{"scene", "listener"}));
+}
+
+// Notes the phases of the frame it runs in, from the place its order gives it.
+template <SystemOrder Order>
+struct PhaseNotes : System {
+    static constexpr SystemOrder order = Order;
+    explicit PhaseNotes(std::string name) : name(std::move(name)) {}
+    void input() override { Probe::journal.push_back(name + " input"); }
+    void update() override { Probe::journal.push_back(name + " update"); }
+    std::string name;
+};
+
+TEST_F(ButtonTest, AFingerClicksInsideTheFrameInItsInputPhase) {
+    engine.addSystem<PhaseNotes<SystemOrder::Physics>>("physics");
+    engine.addSystem<PhaseNotes<SystemOrder::Input>>("keys");
+    button->addListener(
+        [] { Probe::journal.push_back("click in frame " + std::to_string(Time::frameCount())); });
+    InputSystem& fingers = InputSystem::current();
+    fingers.touchDown(0, {640, 360});
+    engine.tick(0.0);
+    Probe::journal.clear();
+    fingers.touchUp(0, {640, 360});
+    EXPECT_TRUE(Probe::journal.empty()) << "nothing runs between frames";
+    engine.tick(0.0);
+    EXPECT_EQ(Probe::journal, (Journal{"keys input", "scene", "click in frame 2", "physics input",
+                                       "keys update", "physics update"}));
+}
+
+// Notes its start and its greeting.
+class Greeter : public Behaviour {
+public:
+    void start() override { Probe::journal.push_back("start"); }
+    void Hello() { Probe::journal.push_back("hello"); }
+    static void reflect(Reflector<Greeter>& r) { r.op("Hello", &Greeter::Hello); }
+};
+REGISTER_BEHAVIOUR(Greeter);
+
+TEST(SceneLoadTapTest, ATapArrivingWithANewSceneReachesItsBehavioursOnlyAfterTheirStart) {
+    Probe::journal.clear();
+    Engine engine;
+    // The scene as a load at the end of a frame leaves it, and a finger on its button already.
+    attachScene(engine, R"({"objects": [
+      {"name": "Host", "components": [{"type": "Greeter"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Hello", "components": [
+          {"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": "/Host", "op": "Greeter.Hello"}]}]}]}]})");
+    UiSystem::current().pointerDown(0, {640, 360});
+    UiSystem::current().pointerUp(0, {640, 360});
+    engine.tick(0.0);
+    EXPECT_EQ(Probe::journal, (Journal{"start", "hello"}));
 }
 
 TEST_F(ButtonTest, RemovingAllListenersReplacesTheSceneBindingsToo) {
@@ -154,8 +208,9 @@ TEST_F(SliderTest, WhenTheChangeBindingsRun) {
          7.f,
          {"Volume 7", "Volume 0.25"}},
         {"a finger pressed a quarter along the slider",
-         [](Slider&) {
+         [this](Slider&) {
              UiSystem::current().pointerDown(0, {590, 360});
+             engine.tick(0.0);
          },
          2.5f,
          {"Volume 2.5", "Volume 0.25"}},
@@ -170,6 +225,7 @@ TEST_F(SliderTest, WhenTheChangeBindingsRun) {
         EXPECT_FLOAT_EQ(slider->value(), c.value);
         EXPECT_EQ(Probe::journal, c.journal);
         UiSystem::current().pointerUp(0, {0, 0});
+        engine.tick(0.0);
     }
 }
 
@@ -179,6 +235,7 @@ TEST_F(SliderTest, ADragRunsTheBindingsOnlyWhenTheValueMoves) {
     ui.pointerMove(0, {640, 365});  // the same value
     ui.pointerMove(0, {900, 365});  // past the right end: 10
     ui.pointerUp(0, {900, 365});
+    engine.tick(0.0);
     EXPECT_EQ(Probe::journal, (Journal{"Volume 5", "Volume 0.25", "Volume 10", "Volume 0.25"}));
 }
 

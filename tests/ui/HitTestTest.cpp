@@ -69,6 +69,7 @@ protected:
     void tap(glm::vec2 point, int pointer = 0) {
         ui.pointerDown(pointer, point);
         ui.pointerUp(pointer, point);
+        engine.tick(0.0);
     }
     static std::string pathOf(const SceneObject* object) {
         return object ? object->path() : "none";
@@ -135,14 +136,17 @@ TEST_F(HitTestTest, AReleaseAwayFromThePressedButtonIsNoClick) {
     ui.pointerDown(0, {500, 360});
     ui.pointerMove(0, {900, 360});
     ui.pointerUp(0, {900, 360});
+    engine.tick(0.0);
     EXPECT_TRUE(Probe::journal.empty()) << "neither Back (left) nor Front (not pressed)";
 }
 
 TEST_F(HitTestTest, TheReleaseReachesThePressedControlEvenAfterItWasHidden) {
     ui.pointerDown(3, {240, 360});
+    engine.tick(0.0);
     EXPECT_EQ(pathOf(ui.pressedBy(3)), "/Canvas/Shoot");
     engine.find("/Canvas/Shoot")->setActive(false);
     ui.pointerUp(3, {10, 10});
+    engine.tick(0.0);
     EXPECT_EQ(Probe::journal, (std::vector<std::string>{"shoot down", "shoot up"}));
     EXPECT_EQ(ui.pressedBy(3), nullptr);
 }
@@ -151,17 +155,21 @@ TEST_F(HitTestTest, FingersAreTrackedApartAndALostReleaseIsMadeUpForAtTheNextPre
     ui.pointerDown(0, {240, 360});
     ui.pointerDown(1, {500, 360});
     ui.pointerUp(1, {500, 360});
+    engine.tick(0.0);
     EXPECT_EQ(pathOf(ui.pressedBy(0)), "/Canvas/Shoot") << "finger 1 left finger 0 alone";
     ui.pointerDown(0, {900, 360});  // finger 0 comes down again: its release was lost
     ui.pointerUp(0, {900, 360});
+    engine.tick(0.0);
     EXPECT_EQ(Probe::journal,
               (std::vector<std::string>{"shoot down", "back", "shoot up", "front"}));
 }
 
 TEST_F(HitTestTest, ADestroyedPressedControlIsForgotten) {
     ui.pointerDown(0, {500, 360});
+    engine.tick(0.0);
     engine.destroy(*engine.find("/Canvas/Back"));
     ui.pointerUp(0, {500, 360});
+    engine.tick(0.0);
     EXPECT_TRUE(Probe::journal.empty());
 }
 
