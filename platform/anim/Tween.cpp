@@ -1,5 +1,7 @@
 #include "platform/anim/Tween.h"
 
+#include "platform/anim/AnimationSystem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,7 +94,7 @@ void Tween::onEnable() {
     }
 }
 
-void Tween::update() {
+void Tween::advanceAll() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         advance(i);
 }
@@ -101,6 +103,7 @@ void Tween::start(std::size_t index) {
     // The scene fills the tweens without going through setTweens.
     if (runs_.size() != tweens_.size()) runs_.resize(tweens_.size());
     runs_[index] = Run{.playing = true, .playedInFrame = Time::frameCount()};
+    AnimationSystem::current().add(*this);
     if (tweens_[index].delay <= 0.f) begin(index);
 }
 

@@ -71,7 +71,8 @@ struct TweenSettings {
 // bucket rising, the rate button pulsing), played all together or those of one id. A tween
 // takes its start value when its delay has passed and is advanced in every frame after the
 // one it was played in; a tween played again starts over from where the object is then. Tweens
-// hold still while the object is inactive. A move or scale by an offset changes only the axes
+// hold still while the object is inactive. They move in the frame's animation phase
+// (AnimationSystem), after the late updates. A move or scale by an offset changes only the axes
 // its offset names, so tweens on different axes play together.
 class Tween : public Behaviour {
 public:
@@ -86,7 +87,8 @@ public:
     void setTweens(std::vector<TweenSettings> tweens);
 
     void onEnable() override;
-    void update() override;
+    // One frame's step of every playing tween: the animation phase's call.
+    void advanceAll();
 
     // Scene-event forms of play() and play(id).
     void Play() { play(); }

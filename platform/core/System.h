@@ -17,7 +17,7 @@ namespace engine {
 //              (then every behaviour's update)
 //   Update     after the behaviours' update: the enemies' AI
 //              (then timed sequences, scheduled operations, delayed destroys, then lateUpdate)
-//   Animation  after the late updates: animators and tweens
+//   Animation  after the late updates: the tweens (AnimationSystem)
 //   Audio      the frame's sound
 //   Render     drawing, last; then a requested scene load
 //

@@ -42,6 +42,33 @@ protected:
     Tween* tween = nullptr;
 };
 
+// Reads the door's height in the frame's update and late update.
+class HeightWatch : public Behaviour {
+public:
+    SceneObject* door = nullptr;
+    float inUpdate = -1.f;
+    float inLateUpdate = -1.f;
+    void update() override { inUpdate = door->transform().localPosition().y; }
+    void lateUpdate() override { inLateUpdate = door->transform().localPosition().y; }
+};
+
+// A frame's behaviours all see where the tween left the door at the end of the last frame: it
+// moves in the animation phase, after every late update, whatever the order of the objects.
+TEST_F(TweenTest, MovesAfterTheLateUpdatesOfItsFrame) {
+    auto& watch = engine.createObject("Watch").addComponent<HeightWatch>();
+    watch.door = object;
+    tween->setTweens({moveBy({0.f, 1.f, 0.f}, 1.f)});
+    tween->play();
+    run(1);
+    EXPECT_NEAR(watch.inUpdate, 0.f, 1e-5);
+    EXPECT_NEAR(watch.inLateUpdate, 0.f, 1e-5);
+    EXPECT_NEAR(y(), 0.1f, 1e-5) << "moved after the late update";
+    run(1);
+    EXPECT_NEAR(watch.inUpdate, 0.1f, 1e-5);
+    EXPECT_NEAR(watch.inLateUpdate, 0.1f, 1e-5);
+    EXPECT_NEAR(y(), 0.2f, 1e-5);
+}
+
 TEST_F(TweenTest, WaitsItsDelayThenTakesItsDurationFromWhereTheObjectIsThen) {
     tween->setTweens({moveBy({0.f, 2.f, 0.f}, 1.f, 0.5f)});
     tween->play();
