@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "platform/ads/SimulatedAdsSdk.h"
 #include "platform/core/Application.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -38,6 +39,7 @@ void GameSession::configureApplication() {
     engine::Application::parsePlatform(options_.platform, platform);
     engine::Application::setPlatform(platform);
     engine::Screen::setSize(options_.width, options_.height);
+    engine::ads::SimulatedAdsSdk::setConfigFile(options_.adsConfig);
 }
 
 bool GameSession::start(std::string& error) {

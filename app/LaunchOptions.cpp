@@ -83,6 +83,12 @@ const std::map<std::string, ValueReader>& valueOptions() {
              o.contentDir = v;
              return true;
          }},
+        {"--ads-config",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.adsConfig = v;
+             expected = "a file";
+             return !v.empty();
+         }},
     };
     return table;
 }
@@ -148,6 +154,8 @@ std::string LaunchOptions::helpText() {
            "  --width W           the screen's width in pixels (default 1280)\n"
            "  --height H          the screen's height in pixels (default 720)\n"
            "  --content DIR       the content folder (default the bundled content)\n"
+           "  --ads-config FILE   how the simulated ads behave (default ads.json in the "
+           "content folder)\n"
            "\n"
            "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
            "arguments\n"

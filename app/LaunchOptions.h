@@ -15,7 +15,7 @@ inline constexpr const char* kDemoScenario = "scenarios/demo.scn";
 // What the command line asks for:
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]
-//              [--width W] [--height H] [--content DIR]
+//              [--width W] [--height H] [--content DIR] [--ads-config FILE]
 struct LaunchOptions {
     bool headless = false;
     std::filesystem::path dataDir;  // empty: the preferences store's default folder
@@ -29,6 +29,7 @@ struct LaunchOptions {
     int width = 1280;
     int height = 720;
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
+    std::filesystem::path adsConfig;  // empty: ads.json in the content folder
     bool helpRequested = false;
 
     // The options of `args` (the words after the program's name); empty, with a message for the
