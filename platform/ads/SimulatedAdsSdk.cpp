@@ -185,6 +185,7 @@ public:
             link_.post(0.0, [dismissed, error] { dismissed(error); });
             return;
         }
+        sdk->countConsentFormShow();
         sdk->setConsentFormOnScreen(true);
         link_.post(consent.formSeconds, [link = link_, dismissed] {
             SimulatedAdsSdk* live = link.sdk();
@@ -333,6 +334,7 @@ bool SimulatedAdsSdk::isConsentFormAvailable() const {
 }
 
 void SimulatedAdsSdk::loadConsentForm(ConsentFormLoaded loaded) {
+    ++consentFormLoads_;
     post(config_.loadSeconds, [this, loaded = std::move(loaded)] {
         if (!config_.consent.loadError.empty()) {
             loaded(nullptr, FormError{3, config_.consent.loadError});

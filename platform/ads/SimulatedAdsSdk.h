@@ -72,6 +72,8 @@ public:
     bool isConsentFormOnScreen() const { return consentFormOnScreen_; }
     // Load requests made so far, per format.
     int loadsOf(AdFormat format) const { return loads_[static_cast<std::size_t>(format)]; }
+    int consentFormLoads() const { return consentFormLoads_; }
+    int consentFormShows() const { return consentFormShows_; }
     const ConsentRequestParameters& lastConsentParameters() const { return consentParameters_; }
 
     // --- for the simulated ads and form
@@ -82,6 +84,7 @@ public:
     void fullScreenGone(const void* ad);
     const void* fullScreenOnScreen() const { return fullScreenOnScreen_; }
     void setConsentFormOnScreen(bool onScreen);
+    void countConsentFormShow() { ++consentFormShows_; }
     void notifyAppState(AppState state);
     std::weak_ptr<char> lifeToken() const { return life_; }
 
@@ -104,6 +107,8 @@ private:
     int applicationListener_ = 0;
     std::array<int, 5> loads_{};
     bool consentInfoUpdated_ = false;
+    int consentFormLoads_ = 0;
+    int consentFormShows_ = 0;
     ConsentRequestParameters consentParameters_;
     const void* fullScreenOnScreen_ = nullptr;
     bool consentFormOnScreen_ = false;
