@@ -10,8 +10,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/Screen.h"
 
-// An engine with the simulated SDK on its defaults (one ready adapter, every format filled) but
-// answering in the next frame, and an ad manager with its three panels, enabled as after the
+// An engine on the fixtures' content, whose ads.json has one ready adapter, every format filled
+// and every answer in the next frame; an ad manager with its three panels, enabled as after the
 // privacy acceptance. Frames are 0.02 s.
 class AdsFixture : public ::testing::Test {
 protected:
@@ -22,9 +22,6 @@ protected:
         engine::Application::reset();
         engine::Screen::reset();
         sdk = &engine.ensureSystem<engine::ads::SimulatedAdsSdk>();
-        sdk->config() = engine::ads::AdsConfig{};
-        sdk->config().initialiseSeconds = 0.0;
-        sdk->config().loadSeconds = 0.0;
     }
 
     ~AdsFixture() override { engine::Log::setStderr(true); }
@@ -60,7 +57,7 @@ protected:
     }
     double now() const { return engine.clock().realTime; }
 
-    engine::Engine engine;
+    engine::Engine engine{engine::EngineConfig{GRAVELIGHT_TEST_DATA "/fixtures"}};
     engine::ads::SimulatedAdsSdk* sdk = nullptr;
     engine::SceneObject* loadingPanel = nullptr;
     engine::SceneObject* noAdPanel = nullptr;
