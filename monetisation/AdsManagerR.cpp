@@ -581,6 +581,8 @@ void AdsManagerR::registerAppOpenHandlers(FullScreenAd& ad) {
     events.fullScreenContentFailed = [self](const AdError&) {
         Log::info("Failedtoload==AppOpenAd");
         if (!self) return;
+        // Nothing was shown: the permission the show took is given back as it was.
+        self->showAppOpenAd = true;
         destroyAd(self->appOpenAd);
         self->RequestAppOpenAd();
     };
@@ -597,5 +599,10 @@ void AdsManagerR::OnAppStateChanged(engine::ads::AppState state) {
 }
 
 void AdsManagerR::ShowAdIfAvailable() {
-    if (showAppOpenAd && !isShowingAd && canShow(appOpenAd)) appOpenAd->show();
+    if (!showAppOpenAd || isShowingAd || !canShow(appOpenAd)) return;
+    // The permission goes while the ad is up and comes back 3 s after it closes, like after an
+    // interstitial: the return to the game that follows the close is itself a return to the
+    // foreground, and must not open the next app-open ad straight away.
+    showAppOpenAd = false;
+    appOpenAd->show();
 }

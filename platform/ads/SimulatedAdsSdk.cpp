@@ -136,6 +136,8 @@ public:
     void close() {
         SimulatedAdsSdk* sdk = link_.sdk();
         if (!sdk || destroyed_ || sdk->fullScreenOnScreen() != this) return;
+        // The game's handler may drop its last reference to this ad.
+        const std::shared_ptr<SimulatedFullScreenAd> keep = shared_from_this();
         if (format_ == AdFormat::Rewarded && rewardEarned_) rewardEarned_(Reward{});
         sdk->fullScreenGone(this);
         if (events.fullScreenContentClosed) events.fullScreenContentClosed();
