@@ -147,6 +147,9 @@ void WebRequests::collectFinished() {
         if (request->overLimit_ || message->data.result == CURLE_FILESIZE_EXCEEDED) {
             error = request->url_ + ": the response is over " + std::to_string(request->maxBytes_) +
                     " bytes";
+        } else if (message->data.result == CURLE_UNSUPPORTED_PROTOCOL) {
+            // The address's own scheme was checked before it started: this is a redirect.
+            error = request->url_ + ": refused a redirect to another scheme";
         } else if (message->data.result != CURLE_OK) {
             error = request->url_ + ": " + curl_easy_strerror(message->data.result);
         } else if (request->status_ >= 400) {

@@ -59,6 +59,30 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     source->offset += length;
 }
 
+// The size the header chunk claims, read from the bytes before libpng sees them, so an oversized
+// picture is refused before the decoder reads further. False when there is no header chunk.
+bool claimedSize(std::string_view bytes, png_uint_32& width, png_uint_32& height) {
+    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return false;
+    auto bigEndian = [&](std::size_t at) {
+        png_uint_32 value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    width = bigEndian(16);
+    height = bigEndian(20);
+    return true;
+}
+
+std::string oversized(png_uint_32 width, png_uint_32 height, int maxWidth, int maxHeight) {
+    if (width <= static_cast<png_uint_32>(maxWidth) &&
+        height <= static_cast<png_uint_32>(maxHeight))
+        return {};
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+           ", over the " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight) +
+           " allowed";
+}
+
 // The header of a PNG in memory, with the reads set to yield 8-bit RGBA whatever the file holds.
 // Like readPngSize, kept apart from C++ objects with destructors because of the longjmp.
 bool readPngHeader(png_structp png, png_infop info, PngSource& source, png_uint_32& width,
@@ -132,6 +156,12 @@ std::unique_ptr<Sprite> decodeSprite(std::string_view bytes, int maxWidth, int m
         error = "not a PNG picture";
         return nullptr;
     }
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (claimedSize(bytes, width, height)) {
+        error = oversized(width, height, maxWidth, maxHeight);
+        if (!error.empty()) return nullptr;
+    }
     std::string reason;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, onPngError, onPngWarning);
@@ -142,17 +172,10 @@ std::unique_ptr<Sprite> decodeSprite(std::string_view bytes, int maxWidth, int m
         return nullptr;
     }
     PngSource source{bytes};
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
     std::unique_ptr<Sprite> sprite;
     if (!readPngHeader(png, info, source, width, height)) {
         error = "a broken PNG header" + (reason.empty() ? "" : ": " + reason);
-    } else if (width > static_cast<png_uint_32>(maxWidth) ||
-               height > static_cast<png_uint_32>(maxHeight)) {
-        error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                ", over the " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight) +
-                " allowed";
-    } else {
+    } else if (error = oversized(width, height, maxWidth, maxHeight); error.empty()) {
         sprite = std::make_unique<Sprite>();
         sprite->width = static_cast<int>(width);
         sprite->height = static_cast<int>(height);
