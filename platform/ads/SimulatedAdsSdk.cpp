@@ -118,7 +118,9 @@ public:
         }
         shown_ = true;
         rewardEarned_ = std::move(rewardEarned);
-        sdk->fullScreenOpened(this);
+        sdk->fullScreenOpened(this, [self = weak_from_this()] {
+            if (auto ad = self.lock()) ad->close();
+        });
         link_.post(0.0, [self = weak_from_this()] {
             if (auto ad = self.lock(); ad && !ad->destroyed_) ad->opened();
         });
@@ -355,16 +357,13 @@ void SimulatedAdsSdk::setAdaptersReady(bool ready) {
 
 void SimulatedAdsSdk::closeFullScreenAd() {
     if (!fullScreenOnScreen_) return;
-    const void* ad = fullScreenOnScreen_;
     // The close is the user's tap: it reports at the next boundary like every other callback.
-    post(0.0, [this, ad] {
-        if (fullScreenOnScreen_ != ad) return;
-        static_cast<SimulatedFullScreenAd*>(const_cast<void*>(ad))->close();
-    });
+    post(0.0, closeOnScreen_);
 }
 
-void SimulatedAdsSdk::fullScreenOpened(const void* ad) {
+void SimulatedAdsSdk::fullScreenOpened(const void* ad, std::function<void()> close) {
     fullScreenOnScreen_ = ad;
+    closeOnScreen_ = std::move(close);
     updateCover();
     post(0.0, [this] { notifyAppState(AppState::Background); });
 }
@@ -372,6 +371,7 @@ void SimulatedAdsSdk::fullScreenOpened(const void* ad) {
 void SimulatedAdsSdk::fullScreenGone(const void* ad) {
     if (fullScreenOnScreen_ != ad) return;
     fullScreenOnScreen_ = nullptr;
+    closeOnScreen_ = nullptr;
     updateCover();
     post(0.0, [this] { notifyAppState(AppState::Foreground); });
 }

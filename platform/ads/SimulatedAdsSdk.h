@@ -80,7 +80,8 @@ public:
     // Runs `callback` at the first frame boundary `delaySeconds` of real time from now.
     void post(double delaySeconds, std::function<void()> callback);
     double now() const;
-    void fullScreenOpened(const void* ad);
+    // `close` is what the user's close does to it.
+    void fullScreenOpened(const void* ad, std::function<void()> close);
     void fullScreenGone(const void* ad);
     const void* fullScreenOnScreen() const { return fullScreenOnScreen_; }
     void setConsentFormOnScreen(bool onScreen);
@@ -111,6 +112,7 @@ private:
     int consentFormShows_ = 0;
     ConsentRequestParameters consentParameters_;
     const void* fullScreenOnScreen_ = nullptr;
+    std::function<void()> closeOnScreen_;
     bool consentFormOnScreen_ = false;
     Ref<SceneObject> cover_;
     // Ads and forms the game still holds check this before they post: after the SDK is gone

@@ -33,11 +33,11 @@ TEST(LaunchOptionsTest, DefaultsAreTheFirstSceneAtSixtyFramesASecond) {
 TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
     const std::optional<LaunchOptions> options = LaunchOptions::parse(
-        {"--headless", "--data-dir",    "/tmp/d",  "--scene",    "MainMenu",
-         "--script",   "a.scn",         "--dt",    "0.02",       "--max-seconds",
-         "12",         "--log",         "run.log", "--platform", "iphone",
-         "--app-id",   "org.example.x", "--width", "640",        "--height",
-         "960",        "--content",     "/tmp/c"},
+        {"--headless", "--data-dir",    "/tmp/d",  "--scene",      "MainMenu",
+         "--script",   "a.scn",         "--dt",    "0.02",         "--max-seconds",
+         "12",         "--log",         "run.log", "--platform",   "iphone",
+         "--app-id",   "org.example.x", "--width", "640",          "--height",
+         "960",        "--content",     "/tmp/c",  "--ads-config", "/tmp/ads.json"},
         error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -51,6 +51,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->width, 640);
     EXPECT_EQ(options->height, 960);
     EXPECT_EQ(options->contentDir, "/tmp/c");
+    EXPECT_EQ(options->adsConfig, "/tmp/ads.json");
 }
 
 struct BadArguments {

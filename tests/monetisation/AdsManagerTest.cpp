@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "AdsFixture.h"
@@ -39,6 +40,10 @@ struct ReloadCase {
     const char* request;  // empty: the initialisation requests it
     int AdsManagerR::*multiplier;
 };
+
+void PrintTo(const ReloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReloadRuleTest : public AdsManagerTest, public ::testing::WithParamInterface<ReloadCase> {};
 
@@ -168,8 +173,8 @@ TEST_F(AdsManagerTest, ASecondManagerDestroysItselfAndTheFirstKeepsServing) {
     ASSERT_TRUE(first.IsInterstitialReady());
     engine::SceneObject& later = engine.createObject("LaterAdsManager");
     later.addComponent<AdsManagerR>();
-    frame();
     EXPECT_TRUE(later.isDestroyed());
+    frame();
     EXPECT_EQ(AdsManagerR::instance.get(), &first);
     EXPECT_TRUE(engine.isKeptAcrossLoads(first.object()));
     EXPECT_TRUE(first.IsInterstitialReady());

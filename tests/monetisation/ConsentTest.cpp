@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 
 #include "AdsFixture.h"
 #include "monetisation/GDPRScript.h"
@@ -13,6 +14,10 @@ struct ConsentCase {
     int formLoads;
     int formShows;
 };
+
+void PrintTo(const ConsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsentFlowTest : public AdsFixture, public ::testing::WithParamInterface<ConsentCase> {};
 
@@ -56,6 +61,10 @@ struct ConsentErrorCase {
     std::string engine::ads::AdsConfig::Consent::*error;
     int formLoads;
 };
+
+void PrintTo(const ConsentErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsentErrorTest : public AdsFixture,
                          public ::testing::WithParamInterface<ConsentErrorCase> {};

@@ -127,6 +127,10 @@ struct StopCase {
     bool listThere;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CrossPromoStopTest : public PromoFixture, public ::testing::WithParamInterface<StopCase> {};
 
 // Each of these ends the cross-promotion for the run with one log line; a pending show stays

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 
 #include "AdsFixture.h"
 
@@ -30,6 +31,10 @@ struct AfterShowCase {
     const char* name;
     std::function<void(engine::Engine&)> callerDoes;
 };
+
+void PrintTo(const AfterShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InterstitialTimingTest : public FullScreenAdsTest,
                                public ::testing::WithParamInterface<AfterShowCase> {};

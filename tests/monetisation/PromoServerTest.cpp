@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <chrono>
 #include <fstream>
@@ -35,6 +36,10 @@ struct ServerCase {
     Reply picture;
     bool pictureShown;
 };
+
+void PrintTo(const ServerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The shipped first scene and menu with the cross-promotion's addresses on a loopback server
 // that misbehaves in one way per case. Whatever the server does, the menu goes on working.

@@ -1,4 +1,5 @@
 #include <optional>
+#include <ostream>
 
 #include "../prefs/TempDir.h"
 #include "NetFixture.h"
@@ -44,6 +45,10 @@ struct BadPictureCase {
     std::string bytes;
     const char* why;
 };
+
+void PrintTo(const BadPictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadPictureTest : public ImageLoaderTest,
                        public ::testing::WithParamInterface<BadPictureCase> {};

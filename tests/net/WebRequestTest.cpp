@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "NetFixture.h"
@@ -40,6 +41,10 @@ struct FailureCase {
     const char* path;  // what is asked for: a path on the server, or a whole address
     const char* why;   // in the error
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WebRequestFailureTest : public NetFixture,
                               public ::testing::WithParamInterface<FailureCase> {};
