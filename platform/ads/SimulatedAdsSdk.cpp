@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ads/SimulatedBannerView.h"
+#include "platform/ads/SimulatedConsentForm.h"
+#include "platform/ads/SimulatedFullScreenAd.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
@@ -13,196 +16,11 @@ namespace {
 
 // Above every canvas of the game's scenes.
 constexpr int kCoverSortingOrder = 32000;
-constexpr std::int64_t kImpressionValueMicros = 1200;
 
 std::filesystem::path& configFileSetting() {
     static std::filesystem::path file;
     return file;
 }
-
-AdError noFill() {
-    return {3, "No fill."};
-}
-
-// The part every simulated ad and the form share: posting through the SDK while it lives.
-class SdkLink {
-public:
-    explicit SdkLink(SimulatedAdsSdk& sdk) : sdk_(&sdk), life_(sdk.lifeToken()) {}
-
-    SimulatedAdsSdk* sdk() const { return life_.expired() ? nullptr : sdk_; }
-    void post(double delay, std::function<void()> callback) const {
-        if (SimulatedAdsSdk* live = sdk()) live->post(delay, std::move(callback));
-    }
-
-private:
-    SimulatedAdsSdk* sdk_;
-    std::weak_ptr<char> life_;
-};
-
-class SimulatedBannerView : public BannerView,
-                            public std::enable_shared_from_this<SimulatedBannerView> {
-public:
-    SimulatedBannerView(SimulatedAdsSdk& sdk, AdFormat format, AdSize size, AdPosition position)
-        : link_(sdk), format_(format), size_(size), position_(position) {}
-
-    void loadAd(const AdRequest&) override {
-        SimulatedAdsSdk* sdk = link_.sdk();
-        if (!sdk || destroyed_) return;
-        const bool filled = sdk->config().fillOf(format_) != Fill::NoFill;
-        link_.post(sdk->config().loadSeconds, [self = weak_from_this(), filled] {
-            auto view = self.lock();
-            if (!view || view->destroyed_) return;
-            if (filled) {
-                view->loadedNow();
-            } else if (view->events.loadFailed) {
-                view->events.loadFailed(noFill());
-            }
-        });
-    }
-    void show() override {
-        if (!destroyed_) visible_ = true;
-    }
-    void hide() override { visible_ = false; }
-    void destroy() override {
-        destroyed_ = true;
-        visible_ = false;
-    }
-    bool isLoaded() const override { return loaded_; }
-    bool isVisible() const override { return visible_ && loaded_; }
-    AdSize size() const override { return size_; }
-    AdPosition position() const override { return position_; }
-
-private:
-    // A banner shows itself once its ad is in; being seen records the impression and pays.
-    void loadedNow() {
-        loaded_ = true;
-        visible_ = true;
-        if (events.loaded) events.loaded();
-        link_.post(0.0, [self = weak_from_this()] {
-            auto view = self.lock();
-            if (!view || view->destroyed_ || !view->isVisible()) return;
-            if (view->events.impressionRecorded) view->events.impressionRecorded();
-            if (view->events.paid) view->events.paid({kImpressionValueMicros, "USD"});
-        });
-    }
-
-    SdkLink link_;
-    AdFormat format_;
-    AdSize size_;
-    AdPosition position_;
-    bool loaded_ = false;
-    bool visible_ = true;
-    bool destroyed_ = false;
-};
-
-class SimulatedFullScreenAd : public FullScreenAd,
-                              public std::enable_shared_from_this<SimulatedFullScreenAd> {
-public:
-    SimulatedFullScreenAd(SimulatedAdsSdk& sdk, AdFormat format)
-        : link_(sdk), format_(format), loadedAt_(sdk.now()) {}
-
-    AdFormat format() const override { return format_; }
-    bool canShowAd() const override {
-        const SimulatedAdsSdk* sdk = link_.sdk();
-        if (!sdk || destroyed_ || shown_) return false;
-        return format_ != AdFormat::AppOpen ||
-               sdk->now() - loadedAt_ < SimulatedAdsSdk::kAppOpenExpirySeconds;
-    }
-    void show(RewardEarned rewardEarned) override {
-        SimulatedAdsSdk* sdk = link_.sdk();
-        if (!sdk || destroyed_) return;
-        // A refused show leaves the ad as it was: the game may hold it and try again.
-        if (const std::string refusal = refusalToShow(*sdk); !refusal.empty()) {
-            postFailure(refusal);
-            return;
-        }
-        shown_ = true;
-        rewardEarned_ = std::move(rewardEarned);
-        sdk->fullScreenOpened(this, [self = weak_from_this()] {
-            if (auto ad = self.lock()) ad->close();
-        });
-        link_.post(0.0, [self = weak_from_this()] {
-            if (auto ad = self.lock(); ad && !ad->destroyed_) ad->opened();
-        });
-        link_.post(sdk->config().fullScreenSeconds, [self = weak_from_this()] {
-            if (auto ad = self.lock()) ad->close();
-        });
-    }
-    void destroy() override {
-        if (destroyed_) return;
-        destroyed_ = true;
-        if (SimulatedAdsSdk* sdk = link_.sdk()) sdk->fullScreenGone(this);
-    }
-
-    // The user is done with it, or it closed by itself.
-    void close() {
-        SimulatedAdsSdk* sdk = link_.sdk();
-        if (!sdk || destroyed_ || sdk->fullScreenOnScreen() != this) return;
-        // The game's handler may drop its last reference to this ad.
-        const std::shared_ptr<SimulatedFullScreenAd> keep = shared_from_this();
-        if (format_ == AdFormat::Rewarded && rewardEarned_) rewardEarned_(Reward{});
-        sdk->fullScreenGone(this);
-        if (events.fullScreenContentClosed) events.fullScreenContentClosed();
-    }
-
-private:
-    void opened() {
-        if (events.fullScreenContentOpened) events.fullScreenContentOpened();
-        if (destroyed_) return;
-        if (events.impressionRecorded) events.impressionRecorded();
-        if (!destroyed_ && events.paid) events.paid({kImpressionValueMicros * 10, "USD"});
-    }
-    std::string refusalToShow(const SimulatedAdsSdk& sdk) const {
-        if (!canShowAd()) return "The ad was shown already or has expired.";
-        if (sdk.fullScreenOnScreen()) return "Another ad is on the screen.";
-        if (sdk.config().fillOf(format_) == Fill::FailShow) return "The ad failed to show.";
-        return {};
-    }
-    void postFailure(std::string message) {
-        link_.post(0.0, [self = weak_from_this(), message] {
-            auto ad = self.lock();
-            if (!ad || ad->destroyed_ || !ad->events.fullScreenContentFailed) return;
-            ad->events.fullScreenContentFailed({1, message});
-        });
-    }
-
-    SdkLink link_;
-    AdFormat format_;
-    double loadedAt_;
-    bool shown_ = false;
-    bool destroyed_ = false;
-    RewardEarned rewardEarned_;
-};
-
-class SimulatedConsentForm : public ConsentForm,
-                             public std::enable_shared_from_this<SimulatedConsentForm> {
-public:
-    explicit SimulatedConsentForm(SimulatedAdsSdk& sdk) : link_(sdk) {}
-
-    void show(Dismissed dismissed) override {
-        SimulatedAdsSdk* sdk = link_.sdk();
-        if (!sdk) return;
-        const AdsConfig::Consent& consent = sdk->config().consent;
-        if (!consent.showError.empty() || sdk->isConsentFormOnScreen()) {
-            const FormError error{
-                2, consent.showError.empty() ? "A consent form is on screen." : consent.showError};
-            link_.post(0.0, [dismissed, error] { dismissed(error); });
-            return;
-        }
-        sdk->countConsentFormShow();
-        sdk->setConsentFormOnScreen(true);
-        link_.post(consent.formSeconds, [link = link_, dismissed] {
-            SimulatedAdsSdk* live = link.sdk();
-            if (!live) return;
-            live->config().consent.status = live->config().consent.choice;
-            live->setConsentFormOnScreen(false);
-            dismissed(std::nullopt);
-        });
-    }
-
-private:
-    SdkLink link_;
-};
 
 }  // namespace
 

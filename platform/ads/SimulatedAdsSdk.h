@@ -28,6 +28,10 @@ class SimulatedAdsSdk : public AdsSdk, public System {
 public:
     // A full-screen ad can no longer be shown this long after it loaded (app-open ads only).
     static constexpr double kAppOpenExpirySeconds = 4.0 * 3600.0;
+    // What an impression pays, in millionths of a dollar: a banner's; a full-screen ad pays ten.
+    static constexpr std::int64_t kImpressionValueMicros = 1200;
+
+    static AdError noFill() { return {3, "No fill."}; }
 
     SimulatedAdsSdk();
     ~SimulatedAdsSdk() override;
