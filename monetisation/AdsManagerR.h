@@ -105,12 +105,12 @@ public:
     // The two pages of a profile; empty for a value outside the table.
     std::string privacyPolicyLink(Stores store) const;
     std::string moreGamesLink(Stores store) const;
-    // The delay before a failed load of a format is tried again, by its increased multiplier.
-    static float reloadDelay(int multiplier);
 
     static void reflect(engine::Reflector<AdsManagerR>& r);
 
 private:
+    // The delay before a failed load of a format is tried again, by its increased multiplier.
+    static float reloadDelay(int multiplier);
     static std::vector<std::string> defaultPrivacyPolicyPages();
     static std::vector<std::string> defaultDeveloperIds();
 

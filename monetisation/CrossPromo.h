@@ -60,15 +60,15 @@ public:
     const std::string& currentApp() const { return appPackage; }
     int period() const { return repeatRate; }
 
-    // The app list with every malformed line left out, one log line each: a blank line, one
-    // without an underscore or with a bad app identifier (letters, digits and dots only), a
-    // category that is not a number, an app listed twice. `source` names the list in the log.
-    static std::vector<std::string> wellFormedLines(std::string_view list, std::string_view source);
-
     static void reflect(engine::Reflector<CrossPromo>& r);
 
 private:
     static inline engine::Ref<CrossPromo> i;
+
+    // The app list with every malformed line left out, one log line each: a blank line, one
+    // without an underscore or with a bad app identifier (letters, digits and dots only), a
+    // category that is not a number, an app listed twice. `source` names the list in the log.
+    static std::vector<std::string> wellFormedLines(std::string_view list, std::string_view source);
 
     engine::Sequence GetSettingsOfStore();
     engine::Sequence GetListOfLinksOfImages(std::string url);
