@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/StopSignals.h"
+#include "platform/ads/SimulatedAdsSdk.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/Screen.h"
@@ -53,6 +54,7 @@ void GameSession::configureApplication() {
     engine::Application::parsePlatform(options_.platform, platform);
     engine::Application::setPlatform(platform);
     engine::Screen::setSize(options_.width, options_.height);
+    engine::ads::SimulatedAdsSdk::setConfigFile(options_.adsConfig);
 }
 
 bool GameSession::start(std::string& error) {

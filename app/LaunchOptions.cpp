@@ -95,6 +95,12 @@ const std::map<std::string, ValueReader>& valueOptions() {
              expected = "a scene or prefab file";
              return !v.empty();
          }},
+        {"--ads-config",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.adsConfig = v;
+             expected = "a file";
+             return !v.empty();
+         }},
     };
     return table;
 }
@@ -167,6 +173,8 @@ std::string LaunchOptions::helpText() {
            "  --check-content     only check that every scene and prefab loads, and say what is "
            "wrong\n"
            "  --format-scene FILE rewrite a scene or prefab file in the canonical compact form\n"
+           "  --ads-config FILE   how the simulated ads behave (default ads.json in the "
+           "content folder)\n"
            "\n"
            "Every scene and prefab is checked before the first scene, and what does not load is "
            "logged.\n"

@@ -19,7 +19,7 @@ inline constexpr double kMinFrameStep = 1e-4;
 // What the command line asks for:
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]
-//              [--width W] [--height H] [--content DIR]
+//              [--width W] [--height H] [--content DIR] [--ads-config FILE]
 //   gravelight --check-content [--content DIR]
 //   gravelight --format-scene FILE [--content DIR]
 struct LaunchOptions {
@@ -35,6 +35,7 @@ struct LaunchOptions {
     int width = 1280;
     int height = 720;
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
+    std::filesystem::path adsConfig;  // empty: ads.json in the content folder
     bool helpRequested = false;
     bool checkContentOnly = false;
     std::filesystem::path sceneToFormat;  // empty: none

@@ -1,19 +1,350 @@
 #include "monetisation/CrossPromo.h"
 
+#include <charconv>
+#include <set>
+
+#include "monetisation/StoreLinks.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/net/ImageLoader.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+
 REGISTER_BEHAVIOUR(CrossPromo);
 
-void CrossPromo::reflect(engine::Reflector<CrossPromo>& r) {
-    r.field("iconShown", &CrossPromo::iconShown);
+namespace {
+
+// A garbage list could hold thousands of bad lines; the log names this many and counts the rest.
+constexpr int kSkippedLinesLogged = 20;
+constexpr std::size_t kQuotedLineLength = 80;
+
+engine::Prefs& store() {
+    return engine::Prefs::active();
 }
 
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', begin);
+        lines.emplace_back(text.substr(begin, end - begin));
+        if (end == std::string_view::npos) return lines;
+        begin = end + 1;
+    }
+}
+
+// The app identifier: the text before the first underscore.
+std::string_view identifierOf(std::string_view line) {
+    return line.substr(0, line.find('_'));
+}
+
+// The category: the second underscore-separated field.
+std::string_view categoryOf(std::string_view line) {
+    const std::size_t first = line.find('_');
+    if (first == std::string_view::npos) return {};
+    const std::string_view rest = line.substr(first + 1);
+    return rest.substr(0, rest.find('_'));
+}
+
+bool parseWholeNumber(std::string_view text, int& out) {
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return false;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    auto [stop, error] = std::from_chars(first, last, out);
+    return error == std::errc() && stop == last;
+}
+
+// A store identifier: letters, digits and dots, as the stores use them (the underscore is the
+// list's separator, so it cannot be part of one).
+bool isStoreIdentifier(std::string_view id) {
+    if (id.empty()) return false;
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!std::isalnum(byte) && c != '.') return false;
+    }
+    return true;
+}
+
+std::string whyMalformed(std::string_view line, const std::set<std::string, std::less<>>& seen) {
+    int number = 0;
+    if (line.empty()) return "a blank line";
+    if (line.find('_') == std::string_view::npos) return "no underscore";
+    if (!isStoreIdentifier(identifierOf(line))) return "not a store identifier";
+    if (!parseWholeNumber(categoryOf(line), number)) return "the category is not a number";
+    if (!std::isdigit(static_cast<unsigned char>(line.back())))
+        return "the line does not end in a category digit";
+    if (seen.contains(identifierOf(line))) return "the app is listed already";
+    return {};
+}
+
+// The app line in an address: its identifier percent-encoded, then the underscore and category.
+std::string encodedLine(std::string_view line) {
+    const std::string_view id = identifierOf(line);
+    return storeLinks::percentEncoded(id) + std::string(line.substr(id.size()));
+}
+
+void setShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+}  // namespace
+
+void CrossPromo::reflect(engine::Reflector<CrossPromo>& r) {
+    r.field("CrossPromoGO", &CrossPromo::CrossPromoGO)
+        .field("cpIcon", &CrossPromo::cpIcon)
+        .field("imageLink", &CrossPromo::imageLink)
+        .field("storeTextLink", &CrossPromo::storeTextLink)
+        .field("storeSettingLink", &CrossPromo::storeSettingLink)
+        .field("storeImagesFolderLink", &CrossPromo::storeImagesFolderLink)
+        .field("selectCategory", &CrossPromo::selectCategory)
+        .field("allAppPackages", &CrossPromo::allAppPackages)
+        .field("downloadedImagesParent", &CrossPromo::downloadedImagesParent)
+        .op("DownloadAllImages", &CrossPromo::DownloadAllImages)
+        .op("Downloaded", &CrossPromo::Downloaded)
+        .op("CheckOnDownload", &CrossPromo::CheckOnDownload)
+        // Run by name every rotation period.
+        .op("ProcessTextData", &CrossPromo::ProcessTextData);
+}
+
+std::vector<std::string> CrossPromo::wellFormedLines(std::string_view list,
+                                                     std::string_view source) {
+    std::vector<std::string> kept;
+    std::set<std::string, std::less<>> seen;
+    int skipped = 0;
+    const std::vector<std::string> lines = splitLines(list);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string why = whyMalformed(lines[n], seen);
+        if (why.empty()) {
+            seen.emplace(identifierOf(lines[n]));
+            kept.push_back(lines[n]);
+        } else if (++skipped <= kSkippedLinesLogged) {
+            engine::Log::warning("cross-promotion: line " + std::to_string(n + 1) + " of " +
+                                 std::string(source) + " skipped, " + why + ": \"" +
+                                 lines[n].substr(0, kQuotedLineLength) + "\"");
+        }
+    }
+    if (skipped > kSkippedLinesLogged)
+        engine::Log::warning("cross-promotion: " + std::to_string(skipped - kSkippedLinesLogged) +
+                             " more lines of " + std::string(source) + " skipped");
+    return kept;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle and fetching
+
 void CrossPromo::awake() {
+    store().setInt(kGameToShow, 0);
     engine::claimKeptInstance(*this, i);
 }
 
+void CrossPromo::start() {
+    startSequence(GetSettingsOfStore());
+}
+
+void CrossPromo::stopForTheRun(const std::string& why) {
+    engine::Log::warning("cross-promotion off for this run: " + why);
+}
+
+engine::Sequence CrossPromo::GetSettingsOfStore() {
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(storeSettingLink);
+    while (!request->done())
+        co_await engine::nextFrame();
+    if (!request->succeeded()) {
+        stopForTheRun(request->error());
+        co_return;
+    }
+    int period = 0;
+    if (!parseWholeNumber(request->text(), period)) {
+        stopForTheRun(storeSettingLink + ": the rotation period is not a whole number");
+        co_return;
+    }
+    if (period <= 0) {
+        stopForTheRun(storeSettingLink + ": a rotation period of " + std::to_string(period) + " s");
+        co_return;
+    }
+    repeatRate = period;
+    startSequence(GetListOfLinksOfImages(storeTextLink));
+}
+
+engine::Sequence CrossPromo::GetListOfLinksOfImages(std::string url) {
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(url);
+    while (!request->done())
+        co_await engine::nextFrame();
+    if (!request->succeeded()) {
+        stopForTheRun(request->error());
+        co_return;
+    }
+    std::string lines;
+    for (const std::string& line : wellFormedLines(request->text(), url))
+        lines += (lines.empty() ? "" : "\n") + line;
+    downloadedString = std::move(lines);
+    invokeRepeating("ProcessTextData", 0.f, static_cast<float>(repeatRate));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rotation
+
+void CrossPromo::ProcessTextData() {
+    if (stopShowing) return;
+    // A step that meets an app shown already in this cycle moves on and runs again; at the end of
+    // the list the cycle starts over with every counter at 0, so this ends within two passes.
+    while (!rotationStep()) {
+    }
+}
+
+void CrossPromo::filterAppsText() {
+    const std::string& self = engine::Application::identifier();
+    for (const std::string& line : appsText) {
+        if (identifierOf(line) == self) selectCategory = static_cast<Category>(line.back() - '0');
+    }
+    if (selectCategory == Category::Uncategorized) return;
+    std::vector<std::string> filtered;
+    for (const std::string& line : appsText) {
+        int number = 0;
+        parseWholeNumber(categoryOf(line), number);
+        if (number == static_cast<int>(selectCategory) && identifierOf(line) != self)
+            filtered.push_back(line);
+    }
+    appsText = std::move(filtered);
+}
+
+// One pass of the rotation step; false when it must run again.
+bool CrossPromo::rotationStep() {
+    appsText = downloadedString.empty() ? std::vector<std::string>{} : splitLines(downloadedString);
+    filterAppsText();
+    if (appsText.empty()) return true;
+    const int count = static_cast<int>(appsText.size());
+    int index = store().getInt(kGameToShow);
+    if (index < 0 || index >= count) index = 0;
+    app = appsText[static_cast<std::size_t>(index)];
+    appPackage = std::string(identifierOf(app));
+    category = std::string(categoryOf(app));
+    if (allAppPackages.empty()) {
+        allAppPackages = appsText;
+        DownloadAllImages();
+    }
+    parseWholeNumber(category, categoryNo);
+    if (store().getInt(appPackage) <= 0) {
+        store().setInt(appPackage, store().getInt(appPackage) + 1);
+        imageLink = appPackage;
+        appPlayStoreLink = storeAddress(appPackage);
+        replaceClickHandler();
+        GetImage();
+        store().setInt(kGameToShow, index + 1 >= count ? 0 : index + 1);
+        return true;
+    }
+    store().setInt(kGameToShow, index + 1);
+    if (index + 1 >= count) resetCycle();
+    return false;
+}
+
+void CrossPromo::resetCycle() {
+    for (const std::string& line : appsText)
+        store().setInt(identifierOf(line), 0);
+    store().setInt(kGameToShow, 0);
+}
+
+void CrossPromo::replaceClickHandler() {
+    if (!CrossPromoGO) return;
+    auto* button = CrossPromoGO->getComponent<engine::Button>();
+    if (!button) return;
+    button->removeAllListeners();
+    engine::Ref<CrossPromo> self(this);
+    button->addListener([self] {
+        if (self) self->OnClickListener();
+    });
+}
+
+void CrossPromo::GetImage() {
+    if (!cpIcon) return;
+    auto found = imagesDictionary.find(imageLink);
+    const engine::Image* image = found == imagesDictionary.end() ? nullptr : found->second.get();
+    cpIcon->sprite = image ? image->sprite : nullptr;
+}
+
+std::string CrossPromo::storeAddress(std::string_view appId) const {
+    switch (engine::Application::platform()) {
+        case engine::PlatformKind::Android:
+            return storeLinks::androidAppPage(appId);
+        case engine::PlatformKind::IPhone:
+            return storeLinks::iPhoneAppPage(appId);
+        default:
+            return appPlayStoreLink;
+    }
+}
+
+void CrossPromo::OnClickListener() {
+    engine::Application::openURL(appPlayStoreLink);
+    store().setInt(appPackage, 1);
+    ProcessTextData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The icons
+
+void CrossPromo::DownloadAllImages() {
+    downloadedSprites.assign(allAppPackages.size(), nullptr);
+    // Under this component's object when the scene names no parent, so the images outlive scene
+    // loads with it.
+    engine::SceneObject* parent = downloadedImagesParent ? downloadedImagesParent.get() : &object();
+    engine::Ref<CrossPromo> self(this);
+    for (std::size_t n = 0; n < allAppPackages.size(); ++n) {
+        const std::string& line = allAppPackages[n];
+        engine::SceneObject& holder =
+            engine::Engine::current().createObject("Sprite " + std::to_string(n), parent);
+        auto& image = holder.addComponent<engine::Image>();
+        downloadedSprites[n] = &image;
+        engine::ImageLoader::load(storeImagesFolderLink + encodedLine(line), image,
+                                  [self](bool loaded) {
+                                      if (self && loaded) self->Downloaded();
+                                  });
+        imagesDictionary[std::string(identifierOf(line))] = &image;
+        holder.setActive(false);
+    }
+}
+
+void CrossPromo::Downloaded() {
+    if (showOnDownload) ShowCrossPromotionIcon();
+}
+
+void CrossPromo::CheckOnDownload() {
+    if (!showOnDownload) return;
+    if (cpIcon) cpIcon->object().setActive(true);
+    stopShowing = false;
+}
+
 void CrossPromo::ShowCrossPromotionIcon() {
-    if (CrossPromo* promo = i.get()) promo->iconShown = true;
+    if (CrossPromo* promo = i.get()) promo->showIcon();
 }
 
 void CrossPromo::HideCrossPromotionIcon() {
-    if (CrossPromo* promo = i.get()) promo->iconShown = false;
+    if (CrossPromo* promo = i.get()) promo->hideIcon();
+}
+
+void CrossPromo::showIcon() {
+    if (downloadedSprites.empty() || !downloadedSprites.front()) {
+        showOnDownload = true;
+        stopShowing = false;
+        return;
+    }
+    if (cpIcon) cpIcon->sprite = downloadedSprites.front()->sprite;
+    appPlayStoreLink = storeAddress(appPackage);
+    setShown(CrossPromoGO, true);
+    if (cpIcon) cpIcon->object().setActive(true);
+    if (CrossPromoGO) {
+        if (auto* animator = CrossPromoGO->getComponent<engine::Animator>())
+            animator->setBool("Animate", true);
+    }
+    stopShowing = false;
+}
+
+void CrossPromo::hideIcon() {
+    if (!cpIcon) return;
+    setShown(CrossPromoGO, false);
+    cpIcon->object().setActive(false);
+    showOnDownload = false;
+    stopShowing = true;
 }

@@ -11,7 +11,8 @@ namespace engine {
 // hooks (start, fixedUpdate, update, lateUpdate) sit between them as the comments say.
 //
 //   Input      the input fed since the last frame is taken in, then the UI's pointer events are
-//              delivered: every tap's action runs here, inside the frame
+//              delivered: every tap's action runs here, inside the frame; then the web requests
+//              and the ads SDK report what finished since the last frame, at the frame boundary
 //              (then the start hook of every behaviour enabled since the last pass)
 //   FixedStep  each fixed step, after the behaviours' fixedUpdate: physics, then trigger volumes
 //              (then every behaviour's update)
@@ -26,6 +27,8 @@ namespace engine {
 enum class SystemOrder : std::uint8_t {
     Input,
     Ui,
+    Net,
+    Ads,
     Physics,
     EnemyAi,
     Animation,

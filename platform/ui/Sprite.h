@@ -1,23 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Assets.h"
 
 namespace engine {
 
 // A picture the UI shows, by name. Sprites load from content/sprites/NAME.png on first use; only
-// the size is read (from the PNG header), as drawing is the window frontend's business. Tests and
-// downloaded pictures add theirs through Assets::current().add.
+// the size is read (from the PNG header), as drawing is the window frontend's business and the
+// frontend reads the same file. Tests add theirs through Assets::current().add. A downloaded
+// picture has no file to read again, so it keeps its decoded pixels.
 struct Sprite : Asset {
     int width = 0;
     int height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA, row by row from the top; downloaded pictures only
 };
 
 // Reads a PNG file's size; empty, with the reason in `error`, when the file is missing or is not
 // a PNG.
 std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error);
+
+// Decodes a whole PNG held in memory into a sprite with its pixels. Empty, with the reason in
+// `error`, when the bytes are not a sound PNG or the picture is wider than `maxWidth` or taller
+// than `maxHeight` (checked from the header, before any pixel is decoded).
+std::unique_ptr<Sprite> decodeSprite(std::string_view bytes, int maxWidth, int maxHeight,
+                                     std::string& error);
 
 }  // namespace engine

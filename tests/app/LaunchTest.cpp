@@ -67,7 +67,9 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
                                                                        "/tmp/c",
                                                                        "--check-content",
                                                                        "--format-scene",
-                                                                       "x.json"},
+                                                                       "x.json",
+                                                                       "--ads-config",
+                                                                       "/tmp/ads.json"},
                                                                       error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -83,6 +85,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->contentDir, "/tmp/c");
     EXPECT_TRUE(options->checkContentOnly);
     EXPECT_EQ(options->sceneToFormat, "x.json");
+    EXPECT_EQ(options->adsConfig, "/tmp/ads.json");
 }
 
 struct BadArguments {

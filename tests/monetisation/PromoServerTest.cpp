@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <ostream>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "../net/LoopbackServer.h"
+#include "monetisation/CrossPromo.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/net/WebRequests.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+using Reply = engine::testing::LoopbackServer::Reply;
+
+std::string starPicture() {
+    std::ifstream in(
+        std::filesystem::path(GRAVELIGHT_TEST_DATA) / "../ui/fixtures/sprites/Star.png",
+        std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string kApps = "com.gravelight.game_8\nh.one_8\nh.two_8";
+
+struct ServerCase {
+    const char* name;
+    Reply settings;
+    Reply list;
+    Reply picture;
+    bool pictureShown;
+};
+
+void PrintTo(const ServerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The shipped first scene and menu with the cross-promotion's addresses on a loopback server
+// that misbehaves in one way per case. Whatever the server does, the menu goes on working.
+class PromoServerTest : public ::testing::TestWithParam<ServerCase> {
+protected:
+    PromoServerTest() {
+        engine::Log::setStderr(false);
+        engine::Prefs::setActive(&prefs);
+        engine::WebRequests::current().setTimeoutSeconds(0.3);
+    }
+    ~PromoServerTest() override {
+        engine::Prefs::setActive(nullptr);
+        engine::Log::setStderr(true);
+    }
+
+    void frame() {
+        engine::WebRequests::current().waitForActivity(5);
+        engine.tick(1.0 / 60.0);
+    }
+    // Frames until the web requests are all answered, or a few seconds of the wall clock.
+    void settle() {
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            for (int i = 0; i < 10; ++i)
+                frame();
+        } while (engine::WebRequests::current().inFlight() > 0 &&
+                 std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+        for (int i = 0; i < 10; ++i)
+            frame();
+    }
+    void click(const char* path) {
+        engine::SceneObject* target = engine.find(path);
+        ASSERT_TRUE(target) << path;
+        const glm::vec2 centre =
+            target->getComponent<engine::RectTransform>()->screenRect().center();
+        engine::UiSystem::current().pointerDown(0, centre);
+        frame();
+        engine::UiSystem::current().pointerUp(0, centre);
+        frame();
+    }
+
+    engine::Prefs prefs;
+    engine::Engine engine;
+    engine::testing::LoopbackServer server;
+};
+
+TEST_P(PromoServerTest, TheMenuKeepsWorking) {
+    const ServerCase& served = GetParam();
+    server.route("/settings", served.settings);
+    server.route("/apps", served.list);
+    server.route("/games/h.one_8", served.picture);
+    server.route("/games/h.two_8", served.picture);
+    ASSERT_TRUE(engine.loadSceneNow("Splash"));
+    auto* promo = engine.find("/CrossPromo")->getComponent<CrossPromo>();
+    promo->storeSettingLink = server.url("/settings");
+    promo->storeTextLink = server.url("/apps");
+    promo->storeImagesFolderLink = server.url("/games/");
+    settle();
+    ASSERT_TRUE(engine.loadSceneNow("MainMenu"));
+    settle();
+
+    const engine::Image* picture =
+        engine.find("/CrossPromo/Icon/Picture")->getComponent<engine::Image>();
+    EXPECT_EQ(picture->sprite != nullptr, served.pictureShown);
+    if (served.pictureShown) {
+        EXPECT_EQ(picture->sprite->name, server.url("/games/h.one_8"));
+        EXPECT_TRUE(engine.find("/CrossPromo/Icon")->activeSelf());
+    }
+    click("/Canvas/MainPanel/StartButton");
+    EXPECT_TRUE(engine.find("/Canvas/ChapterSelectionPanel")->activeSelf());
+    EXPECT_FALSE(engine.find("/CrossPromo/Icon")->activeSelf());
+}
+
+const Reply kPeriod{200, "5", false, ""};
+const Reply kList{200, kApps, false, ""};
+const Reply kStar{200, starPicture(), false, ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, PromoServerTest,
+    ::testing::Values(
+        ServerCase{"Working", kPeriod, kList, kStar, true},
+        ServerCase{"SettingsNotFound", Reply{404, "", false, ""}, kList, kStar, false},
+        ServerCase{"SettingsStallPastTheTimeout", Reply{200, "", true, ""}, kList, kStar, false},
+        ServerCase{"GarbageSettings", Reply{200, "\x7f\x45LF\x01", false, ""}, kList, kStar, false},
+        ServerCase{"GarbageList", kPeriod, Reply{200, "\x01\x02\n%%%\n\xff\xfe_x", false, ""},
+                   kStar, false},
+        ServerCase{"HugeList", kPeriod, Reply{200, std::string(2u << 20, 'a'), false, ""}, kStar,
+                   false},
+        ServerCase{"ListNotFound", kPeriod, Reply{404, "", false, ""}, kStar, false},
+        ServerCase{"BadPictures", kPeriod, kList,
+                   Reply{200, "\x89PNG\r\n\x1a\nnot really", false, ""}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

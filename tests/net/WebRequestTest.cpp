@@ -1,0 +1,91 @@
+#include <ostream>
+#include <string>
+
+#include "NetFixture.h"
+#include "platform/net/WebRequest.h"
+
+namespace engine::testing {
+namespace {
+
+using Reply = LoopbackServer::Reply;
+
+TEST_F(NetFixture, ATextArrivesAtAFrameBoundaryNeverInTheCall) {
+    server.route("/settings", Reply{200, "  300\n", false, ""});
+    bool reported = false;
+    WebRequest::fetch(server.url("/settings"), WebRequest::kTextLimit,
+                      [&](const WebRequest& request) {
+                          reported = true;
+                          EXPECT_TRUE(request.succeeded());
+                          EXPECT_EQ(request.text(), "  300\n");
+                          EXPECT_EQ(request.status(), 200);
+                      });
+    EXPECT_FALSE(reported);
+    EXPECT_TRUE(runUntil([&] { return reported; }));
+}
+
+TEST_F(NetFixture, FileAddressesAbsoluteAndInTheContentFolder) {
+    const auto relative = WebRequest::get("file:promo/hello.txt");
+    const auto absolute = WebRequest::get("file://" + std::string(GRAVELIGHT_TEST_DATA) +
+                                          "/fixtures/promo/hello.txt");
+    EXPECT_FALSE(relative->done());
+    frame();
+    EXPECT_TRUE(relative->succeeded()) << relative->error();
+    EXPECT_TRUE(absolute->succeeded()) << absolute->error();
+    EXPECT_EQ(relative->text(), "a line of text\n");
+    EXPECT_EQ(absolute->text(), relative->text());
+}
+
+struct FailureCase {
+    const char* name;
+    Reply reply;
+    const char* path;  // what is asked for: a path on the server, or a whole address
+    const char* why;   // in the error
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WebRequestFailureTest : public NetFixture,
+                              public ::testing::WithParamInterface<FailureCase> {};
+
+// Every failure names the address and the reason, and leaves no body.
+TEST_P(WebRequestFailureTest, FailsWithTheReasonAndNoBody) {
+    const FailureCase& failure = GetParam();
+    WebRequests::current().setTimeoutSeconds(0.3);
+    server.route("/it", failure.reply);
+    const std::string url =
+        std::string(failure.path).starts_with("/") ? server.url(failure.path) : failure.path;
+    const auto request = WebRequest::get(url);
+    ASSERT_TRUE(runUntil([&] { return request->done(); }));
+    EXPECT_FALSE(request->succeeded());
+    EXPECT_EQ(request->text(), "");
+    EXPECT_NE(request->error().find(url), std::string::npos) << request->error();
+    EXPECT_NE(request->error().find(failure.why), std::string::npos) << request->error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WebRequestFailureTest,
+    ::testing::Values(
+        FailureCase{"NotFound", Reply{404, "gone", false, ""}, "/it", "HTTP status 404"},
+        FailureCase{"Stalled", Reply{200, "", true, ""}, "/it", "Timeout"},
+        FailureCase{"OverTheTextLimit",
+                    Reply{200, std::string(WebRequest::kTextLimit + 1, 'x'), false, ""}, "/it",
+                    "over 1048576 bytes"},
+        FailureCase{"RedirectedToAFile", Reply{302, "", false, "file:///etc/hostname"}, "/it",
+                    "refused a redirect to another scheme"},
+        FailureCase{"AnotherScheme", Reply{}, "ftp://127.0.0.1/it", "only http, https and file"},
+        FailureCase{"NoSuchFile", Reply{}, "file:promo/none.txt", "Couldn't read a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetFixture, ARequestDroppedInFlightReportsNothing) {
+    server.route("/slow", Reply{200, "", true, ""});
+    auto request = WebRequest::get(server.url("/slow"));
+    frame();
+    request.reset();
+    EXPECT_EQ(WebRequests::current().inFlight(), 0u);
+    frame();
+}
+
+}  // namespace
+}  // namespace engine::testing
