@@ -1,9 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/CircleWalk.h"
+
 #include "combat/BramblePlayerHealth.h"
 #include "platform/ai/EnemyAI.h"
 #include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ public:
     bool loaded = false;
 };
 
-// The player walks a circle about three units across by the joystick and a finger dragging a
-// pixel a frame on the look area, as in the player's own benchmark. Idle: the zombies wait out
-// of sight. Hunted: both have seen it and chase it round, striking when they reach it; its health
-// is set beyond their blows, so the frame never becomes the paused one of the failure panel.
+// The player walks its circle (see CircleWalk.h) by the joystick and the look area. Idle: the
+// zombies wait out of sight. Hunted: both have seen it and chase it round, striking when they reach
+// it; its health is set beyond their blows, so the frame never becomes the paused one of the
+// failure panel.
 void BM_ArenaFrame(benchmark::State& state) {
     const bool hunted = state.range(0) != 0;
     Arena arena;
@@ -49,15 +50,7 @@ void BM_ArenaFrame(benchmark::State& state) {
             zombie->sightRange = 100.f;
         arena.engine.find("/Player")->getComponent<BramblePlayerHealth>()->CurrentHealth = 1e9f;
     }
-    InputSystem& input = InputSystem::current();
-    input.setAxis("Vertical", 1.f);
-    glm::vec2 finger{960.f, 360.f};
-    input.touchDown(0, finger);
-    for (auto _ : state) {
-        finger.x += 1.f;
-        input.touchMove(0, finger);
-        arena.engine.tick(kFrame);
-    }
+    walkCircles(state, arena.engine);
     int chasing = 0;
     for (const EnemyAI* zombie : arena.zombies())
         chasing += zombie->state() != EnemyAI::State::Idle;
