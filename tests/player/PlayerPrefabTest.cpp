@@ -6,6 +6,9 @@
 #include "combat/FPSGun.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "player/HandsHolder.h"
 #include "player/HeadBob.h"
 #include "player/ItemChange.h"
 #include "player/MovementEffects.h"
@@ -72,6 +75,26 @@ TEST_F(PlayerPrefabTest, EachTurningPivotAndEachVoiceHasOneOwner) {
     ASSERT_NE(health, nullptr);
     ASSERT_NE(health->source.get(), nullptr);
     EXPECT_NE(health->source.get(), player->getComponent<engine::AudioSource>());
+}
+
+// The run button is the phone's run key: held, the player runs and the hands swing wider, as
+// after Left Shift; let go, it walks and they swing narrower.
+TEST_F(PlayerPrefabTest, TheRunButtonRunsAndSwingsTheHandsAsTheRunKeyWould) {
+    const auto* hands = player->getComponentInChildren<HandsHolder>();
+    ASSERT_NE(hands, nullptr);
+    const glm::vec2 button = engine.find("/Player/Canvas/RunButton")
+                                 ->getComponent<engine::RectTransform>()
+                                 ->screenRect()
+                                 .center();
+    engine::InputSystem& input = engine::InputSystem::current();
+    input.touchDown(0, button);
+    engine.tick(engine::Clock::fixedStep);
+    EXPECT_TRUE(controller->isRunning);
+    EXPECT_FLOAT_EQ(hands->AmountValue, hands->Amount * hands->SprintAmount);
+    input.touchUp(0, button);
+    engine.tick(engine::Clock::fixedStep);
+    EXPECT_FALSE(controller->isRunning);
+    EXPECT_FLOAT_EQ(hands->AmountValue, hands->Amount / hands->SprintAmount);
 }
 
 }  // namespace
