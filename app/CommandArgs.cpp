@@ -31,12 +31,22 @@ int CommandArgs::count(std::size_t index) const {
 }
 
 double CommandArgs::within(std::size_t index, double fallback) const {
+    return bound(index, fallback, "SECONDS", "time");
+}
+
+double CommandArgs::withinDistance(std::size_t index, double fallback) const {
+    return bound(index, fallback, "DISTANCE", "distance");
+}
+
+double CommandArgs::bound(std::size_t index, double fallback, const char* unit,
+                          const char* kind) const {
     if (!has(index)) return fallback;
-    if (text(index) != "within") fail("expected \"within SECONDS\", got \"" + text(index) + "\"");
-    if (!has(index + 1)) fail("within needs SECONDS");
-    const double seconds = number(index + 1);
-    if (seconds < 0.0) fail("a negative time: " + text(index + 1));
-    return seconds;
+    if (text(index) != "within")
+        fail("expected \"within " + std::string(unit) + "\", got \"" + text(index) + "\"");
+    if (!has(index + 1)) fail("within needs " + std::string(unit));
+    const double value = number(index + 1);
+    if (value < 0.0) fail("a negative " + std::string(kind) + ": " + text(index + 1));
+    return value;
 }
 
 }  // namespace gravelight

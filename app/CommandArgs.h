@@ -20,8 +20,12 @@ public:
     int count(std::size_t index) const;
     // The optional trailing "within SECONDS" of a wait, from `index` on; `fallback` without it.
     double within(std::size_t index, double fallback) const;
+    // The optional trailing "within DISTANCE" of a check of a place; `fallback` without it.
+    double withinDistance(std::size_t index, double fallback) const;
 
 private:
+    double bound(std::size_t index, double fallback, const char* unit, const char* kind) const;
+
     std::vector<std::string> words_;
 };
 

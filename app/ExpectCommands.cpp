@@ -1,5 +1,7 @@
-// The checks: expect active, text, value, pref, log, url, field and the rest. Each fails with
-// what it found and what the script expected.
+// The checks: expect active, text, value, pref, log, url, field, position and the rest. Each fails
+// with what it found and what the script expected.
+
+#include <glm/geometric.hpp>
 
 #include "app/CommandTable.h"
 #include "app/Scenario.h"
@@ -86,6 +88,22 @@ void expectColor(Scenario& scenario, const CommandArgs& args) {
     }
 }
 
+std::string formatPoint(const glm::vec3& point) {
+    return formatNumber(point.x) + " " + formatNumber(point.y) + " " + formatNumber(point.z);
+}
+
+// Where an object is in the world: within kTolerance of X Y Z, or within the DISTANCE the step
+// allows (a body that walked to a wall stops within its skin of it, not at a decimal).
+void expectPosition(Scenario& scenario, const CommandArgs& args) {
+    const std::string& path = args.text(0);
+    const glm::vec3 actual = scenario.object(path).transform().position();
+    const glm::vec3 expected(args.number(1), args.number(2), args.number(3));
+    const double reach = args.withinDistance(4, kTolerance);
+    if (glm::distance(actual, expected) <= reach) return;
+    fail("position of " + path + " is " + formatPoint(actual) + ", expected " +
+         formatPoint(expected) + (args.has(4) ? " within " + args.text(5) : ""));
+}
+
 void expectActive(Scenario& scenario, const std::string& path, bool active) {
     if (scenario.object(path).activeInHierarchy() == active) return;
     fail(path + (active ? " is inactive, expected active" : " is active, expected inactive"));
@@ -163,6 +181,7 @@ void addExpectCommands(CommandTable& table) {
             fail(lastUrl() + ", expected one containing " + inQuotes(args.text(0)));
     });
     table.add("expect field", "PATH Class.field VALUE", expectField);
+    table.add("expect position", "PATH X Y Z [within DISTANCE]", expectPosition);
     // The game has asked to quit: no frame is run after it.
     table.add("expect quit", "", [](Scenario& scenario, const CommandArgs&) {
         if (!scenario.session().hasQuit()) fail("the game has not quit");

@@ -1,9 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include "CircleWalk.h"
+
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
@@ -75,21 +76,12 @@ public:
     Engine engine;
 };
 
-// A frame of walking forward at full deflection while a finger on the look area drags a pixel
-// sideways: the player turns two degrees a frame and walks a circle about three units across,
-// bobbing and swaying, so it stays on the ground however long the run. Most of the frame is the
-// controller's move; the behaviours' own steps are a small part of it.
+// A frame of the player walking its circle (see CircleWalk.h), bobbing and swaying, so it stays on
+// the ground however long the run. Most of the frame is the controller's move; the behaviours'
+// own steps are a small part of it.
 void BM_PlayerFrame(benchmark::State& state) {
     PlayerScene scene;
-    InputSystem& input = InputSystem::current();
-    input.setAxis("Vertical", 1.f);
-    glm::vec2 finger{960.f, 360.f};
-    input.touchDown(1, finger);
-    for (auto _ : state) {
-        finger.x += 1.f;
-        input.touchMove(1, finger);
-        scene.engine.tick(1.0 / 60.0);
-    }
+    walkCircles(state, scene.engine);
 }
 BENCHMARK(BM_PlayerFrame);
 

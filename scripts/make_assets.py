@@ -100,6 +100,14 @@ def make_sounds():
     write_tone(SOUNDS / "family_death.wav", 2.0, [196, 185, 175, 147, 110], volume=0.5)
     write_tone(SOUNDS / "menu_music.wav", 4.0, [110, 98, 110, 82, 110, 98, 87, 82], volume=0.2)
     write_tone(SOUNDS / "game_music.wav", 4.0, [73, 69, 73, 65], volume=0.2)
+    write_tone(SOUNDS / "footsteps.wav", 0.5, [90, 70], volume=0.3)
+    write_tone(SOUNDS / "run_steps.wav", 0.3, [110, 80], volume=0.3)
+    write_tone(SOUNDS / "jump.wav", 0.2, [300, 420])
+    write_tone(SOUNDS / "landed.wav", 0.15, [120])
+    write_tone(SOUNDS / "hurt.wav", 0.3, [260, 180], volume=0.5)
+    write_tone(SOUNDS / "gun_shot.wav", 0.15, [160, 90], volume=0.6)
+    write_tone(SOUNDS / "gun_reload.wav", 0.8, [600, 0, 700, 0, 800])
+    write_tone(SOUNDS / "gun_empty.wav", 0.1, [900])
 
 
 if __name__ == "__main__":

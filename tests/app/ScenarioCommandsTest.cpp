@@ -269,6 +269,18 @@ const CommandCase kExpectCases[] = {
      "Probe.count of /Logic is \"0\", expected \"1\""},
     {"FieldNoBehaviour", "expect field /Canvas/Start Probe.count 0", 1, "no Probe on /Canvas/Start"},
     {"FieldUnknown", "expect field /Logic Probe.nope 0", 1, "Probe has no setting nope"},
+    {"Position", "teleport /Logic 1 2 3\nexpect position /Logic 1 2 3.0009\n"
+                 "expect position /Logic 1.05 2 2.95 within 0.1"},
+    {"PositionFails", "teleport /Logic 1 2 3\nexpect position /Logic 1 2 3.5", 2,
+     "position of /Logic is 1 2 3, expected 1 2 3.5"},
+    {"PositionFartherThanTheDistance", "teleport /Logic 1 2 3\n"
+                                       "expect position /Logic 1 2.5 3 within 0.4", 2,
+     "position of /Logic is 1 2 3, expected 1 2.5 3 within 0.4"},
+    {"PositionWithinMisspelt", "expect position /Logic 0 0 0 near 1", 1,
+     "expected \"within DISTANCE\", got \"near\""},
+    {"PositionNegativeDistance", "expect position /Logic 0 0 0 within -1", 1,
+     "a negative distance: -1"},
+    {"PositionOfNothing", "expect position /Nope 0 0 0", 1, "no object at /Nope"},
 };
 
 const CommandCase kPathCases[] = {

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "combat/BramblePlayerHealth.h"
+#include "combat/FPSGun.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "player/HandsHolder.h"
+#include "player/HeadBob.h"
+#include "player/ItemChange.h"
+#include "player/MovementEffects.h"
+#include "player/PlayerController.h"
+
+namespace Tallowmere::testing {
+namespace {
+
+// The wiring of the player prefab that no scenario sees: which animator hears which held item,
+// and which pivot each turning behaviour has to itself. The arena places the prefab as the game
+// scenes do.
+class PlayerPrefabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.loadSceneNow("Arena"));
+        engine.tick(engine::Clock::fixedStep);
+        player = engine.find("/Player");
+        ASSERT_NE(player, nullptr);
+        controller = player->getComponent<PlayerController>();
+        ASSERT_NE(controller, nullptr);
+    }
+
+    engine::Engine engine;
+    engine::SceneObject* player = nullptr;
+    PlayerController* controller = nullptr;
+};
+
+// The items are listed lantern, hands, gun, axe; the controller sets "isWalking" on the animator
+// of the index held, so each item object must carry the animator the controller names for it.
+TEST_F(PlayerPrefabTest, EachHeldItemCarriesTheAnimatorTheControllerNamesForIt) {
+    const auto* items = player->getComponent<ItemChange>();
+    ASSERT_NE(items, nullptr);
+    const engine::Animator* expected[] = {controller->flashLightAnim.get(),
+                                          controller->handsAnim.get(), controller->gunAnim.get(),
+                                          controller->axeAnim.get()};
+    ASSERT_EQ(items->Items.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(items->Items[i]->name());
+        ASSERT_NE(expected[i], nullptr);
+        EXPECT_EQ(items->Items[i]->getComponent<engine::Animator>(), expected[i]);
+    }
+    const auto* gun = items->Items[ItemChange::kGun]->getComponent<FPSGun>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_NE(gun->normalShooting->child(0), nullptr);
+    EXPECT_NE(gun->zoomedShooting->child(0), nullptr);
+    EXPECT_GE(gun->soundClip.size(), 3u);
+}
+
+// The look, the sway and the bob each ease their object's rotation toward a pose of their own:
+// on one object they would pull against each other. And the footsteps restart on the body's
+// source in every still frame, so the hurt sound needs a source of its own.
+TEST_F(PlayerPrefabTest, EachTurningPivotAndEachVoiceHasOneOwner) {
+    const engine::SceneObject* look = controller->Camera.get();
+    const auto* sway = player->getComponentInChildren<MovementEffects>();
+    const auto* bob = player->getComponentInChildren<HeadBob>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(sway, nullptr);
+    ASSERT_NE(bob, nullptr);
+    const std::set<const engine::SceneObject*> pivots{look, &sway->object(), &bob->object()};
+    EXPECT_EQ(pivots.size(), 3u);
+    EXPECT_NE(bob->getComponent<engine::Camera>(), nullptr) << "the view bobs with its pivot";
+
+    const auto* health = player->getComponent<BramblePlayerHealth>();
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(health->source.get(), nullptr);
+    EXPECT_NE(health->source.get(), player->getComponent<engine::AudioSource>());
+}
+
+// The run button is the phone's run key: held, the player runs and the hands swing wider, as
+// after Left Shift; let go, it walks and they swing narrower.
+TEST_F(PlayerPrefabTest, TheRunButtonRunsAndSwingsTheHandsAsTheRunKeyWould) {
+    const auto* hands = player->getComponentInChildren<HandsHolder>();
+    ASSERT_NE(hands, nullptr);
+    const glm::vec2 button = engine.find("/Player/Canvas/RunButton")
+                                 ->getComponent<engine::RectTransform>()
+                                 ->screenRect()
+                                 .center();
+    engine::InputSystem& input = engine::InputSystem::current();
+    // The tap runs the button's handlers in the next frame's UI events; the Left Shift it holds
+    // is taken in as input in the frame after.
+    input.touchDown(0, button);
+    engine.tick(engine::Clock::fixedStep);
+    engine.tick(engine::Clock::fixedStep);
+    EXPECT_TRUE(controller->isRunning);
+    EXPECT_FLOAT_EQ(hands->AmountValue, hands->Amount * hands->SprintAmount);
+    input.touchUp(0, button);
+    engine.tick(engine::Clock::fixedStep);
+    engine.tick(engine::Clock::fixedStep);
+    EXPECT_FALSE(controller->isRunning);
+    EXPECT_FLOAT_EQ(hands->AmountValue, hands->Amount / hands->SprintAmount);
+}
+
+}  // namespace
+}  // namespace Tallowmere::testing
