@@ -42,14 +42,19 @@ std::ostream& operator<<(std::ostream& out, const CommandCase& c) {
     return out << c.name;
 }
 
-class CommandTest : public ScenarioTest, public ::testing::WithParamInterface<CommandCase> {};
+class CommandTest : public ScenarioTest, public ::testing::WithParamInterface<CommandCase> {
+protected:
+    void playCase(const LaunchOptions& options) {
+        const CommandCase& c = GetParam();
+        const Scenario::Outcome outcome = play(c.script, options);
+        EXPECT_EQ(outcome.passed, c.failedLine == 0) << outcome.reason;
+        EXPECT_EQ(outcome.line, c.failedLine);
+        EXPECT_EQ(outcome.reason, c.reason);
+    }
+};
 
 TEST_P(CommandTest, PassesOrFailsWithItsMessage) {
-    const CommandCase& c = GetParam();
-    const Scenario::Outcome outcome = play(c.script);
-    EXPECT_EQ(outcome.passed, c.failedLine == 0) << outcome.reason;
-    EXPECT_EQ(outcome.line, c.failedLine);
-    EXPECT_EQ(outcome.reason, c.reason);
+    playCase(boardOptions());
 }
 
 // clang-format off
@@ -330,13 +335,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, CommandTest, ::testing::ValuesIn(kPathCases),
 class VolumeCommandTest : public CommandTest {};
 
 TEST_P(VolumeCommandTest, PassesOrFailsWithItsMessage) {
-    const CommandCase& c = GetParam();
     LaunchOptions options = boardOptions();
     options.scene = "Volumes";
-    const Scenario::Outcome outcome = play(c.script, options);
-    EXPECT_EQ(outcome.passed, c.failedLine == 0) << outcome.reason;
-    EXPECT_EQ(outcome.line, c.failedLine);
-    EXPECT_EQ(outcome.reason, c.reason);
+    playCase(options);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, VolumeCommandTest, ::testing::ValuesIn(kVolumeCases),
