@@ -100,6 +100,9 @@ def make_sounds():
     write_tone(SOUNDS / "family_death.wav", 2.0, [196, 185, 175, 147, 110], volume=0.5)
     write_tone(SOUNDS / "menu_music.wav", 4.0, [110, 98, 110, 82, 110, 98, 87, 82], volume=0.2)
     write_tone(SOUNDS / "game_music.wav", 4.0, [73, 69, 73, 65], volume=0.2)
+    write_tone(SOUNDS / "pickup.wav", 0.2, [660, 990])
+    write_tone(SOUNDS / "well.wav", 1.0, [147, 165, 175, 196], volume=0.3)
+    write_tone(SOUNDS / "door.wav", 0.8, [98, 92, 87], volume=0.5)
 
 
 if __name__ == "__main__":
