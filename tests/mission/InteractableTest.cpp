@@ -8,7 +8,7 @@
 namespace mission::testing {
 namespace {
 
-using mission::testing::PrintTo;
+using Tallowmere::testing::PrintTo;
 
 enum class Clip { None, Pickup, Well, Door };
 

@@ -8,7 +8,7 @@
 namespace mission::testing {
 namespace {
 
-using mission::testing::PrintTo;
+using Tallowmere::testing::PrintTo;
 
 constexpr const char* kStorePrompt = "PRESS THE BUTTON TO BUY FROM STORE";
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/ItemChange.h"
+#include "tests/player/PlayerRig.h"
 
 namespace mission::testing {
 
 // A case of a table prints as what it says.
-template <class Case>
-requires requires(const Case& c) {
-    std::string(c.what);
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.what;
-}
+using Tallowmere::testing::PrintTo;
 
 // What a volume holds below it, as the actions expect to find it: a door's two leaves, the
 // cupboard's doors under its first child, the well's bucket under its winch, a pickup's visible
