@@ -21,6 +21,10 @@ void missionFrame(benchmark::State& state, float z) {
     engine.find("/Player")->transform().setPosition({0.f, 1.f, z});
     for (int frame = 0; frame < 30; ++frame)
         engine.tick(0.02);
+    if (!engine.find("/Player/Interacter/Canvas/InteractionButton")->activeInHierarchy()) {
+        state.SkipWithError("the player is not standing in a volume that shows the button");
+        return;
+    }
     for (auto _ : state)
         engine.tick(0.02);
 }
