@@ -108,6 +108,9 @@ def make_sounds():
     write_tone(SOUNDS / "gun_shot.wav", 0.15, [160, 90], volume=0.6)
     write_tone(SOUNDS / "gun_reload.wav", 0.8, [600, 0, 700, 0, 800])
     write_tone(SOUNDS / "gun_empty.wav", 0.1, [900])
+    write_tone(SOUNDS / "pickup.wav", 0.2, [660, 990])
+    write_tone(SOUNDS / "well.wav", 1.0, [147, 165, 175, 196], volume=0.3)
+    write_tone(SOUNDS / "door.wav", 0.8, [98, 92, 87], volume=0.5)
 
 
 if __name__ == "__main__":

@@ -61,6 +61,15 @@ void Doubled::reflect(engine::Reflector<Doubled>& r) {
 }
 REGISTER_BEHAVIOUR(Doubled);
 
+void Doorbell::onTriggerEnter(engine::Collider& other) {
+    engine::Log::info("entered " + other.object().name());
+}
+void Doorbell::onTriggerExit(engine::Collider& other) {
+    engine::Log::info("left " + other.object().name());
+}
+void Doorbell::reflect(engine::Reflector<Doorbell>&) {}
+REGISTER_BEHAVIOUR(Doorbell);
+
 void Absent::reflect(engine::Reflector<Absent>& r) {
     r.field("target", &Absent::target).op("Poke", &Absent::Poke);
 }

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Registry.h"
+#include "platform/physics/Collider.h"
 
 namespace gravelight::testing {
 
@@ -78,6 +79,15 @@ public:
     engine::Ref<engine::SceneObject> target;
     void Poke() { ++pokes; }
     static void reflect(engine::Reflector<Doubled>& r);
+};
+
+// On the fixture player: logs "entered NAME" and "left NAME" for the volumes it walks in and
+// out of.
+class Doorbell : public engine::Behaviour {
+public:
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+    static void reflect(engine::Reflector<Doorbell>& r);
 };
 
 // A class no fixture places, for the lookups that find no live behaviour.

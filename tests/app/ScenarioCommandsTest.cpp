@@ -42,14 +42,19 @@ std::ostream& operator<<(std::ostream& out, const CommandCase& c) {
     return out << c.name;
 }
 
-class CommandTest : public ScenarioTest, public ::testing::WithParamInterface<CommandCase> {};
+class CommandTest : public ScenarioTest, public ::testing::WithParamInterface<CommandCase> {
+protected:
+    void playCase(const LaunchOptions& options) {
+        const CommandCase& c = GetParam();
+        const Scenario::Outcome outcome = play(c.script, options);
+        EXPECT_EQ(outcome.passed, c.failedLine == 0) << outcome.reason;
+        EXPECT_EQ(outcome.line, c.failedLine);
+        EXPECT_EQ(outcome.reason, c.reason);
+    }
+};
 
 TEST_P(CommandTest, PassesOrFailsWithItsMessage) {
-    const CommandCase& c = GetParam();
-    const Scenario::Outcome outcome = play(c.script);
-    EXPECT_EQ(outcome.passed, c.failedLine == 0) << outcome.reason;
-    EXPECT_EQ(outcome.line, c.failedLine);
-    EXPECT_EQ(outcome.reason, c.reason);
+    playCase(boardOptions());
 }
 
 // clang-format off
@@ -308,6 +313,22 @@ const CommandCase kPathCases[] = {
     {"GoneAfterALoad", "call Probe.LoadSecond\nwait-for scene Second\nexpect active /Logic", 3,
      "no object at /Logic"},
 };
+
+// On the scene "Volumes": /Player, tagged "Player", with a child trigger of its own tagged
+// "Door", and volumes tagged "Door": DoorA (its centre 1.5 above its origin at x 10), DoorB
+// (inactive), DoorC (its collider disabled), Wall (solid) and /Yard/DoorD (at x 50). The player
+// logs "entered NAME" and "left NAME". A frame of 1/60 s may hold no physics step; two hold one.
+const CommandCase kVolumeCases[] = {
+    {"EnterTheFirst", "enter Door\nexpect no-log \"entered DoorA\"\nframes 2\n"
+                      "expect log \"entered DoorA\"\nexpect field /Player Probe.where \"10 1.5 0\""},
+    {"EnterTheNthActive", "enter Door 2\nframes 2\nexpect log \"entered DoorD\""},
+    {"EnterLeavesWhereItStood", "enter Door\nframes 2\nenter Door 2\nframes 2\n"
+                                "expect log \"left DoorA\"\nexpect log \"entered DoorD\""},
+    {"EnterPastTheLast", "enter Door 3", 1, "no trigger volume 3 tagged Door (2 active)"},
+    {"EnterNoSuchTag", "enter Well", 1, "no active trigger volume tagged Well"},
+    {"EnterCountsFromOne", "enter Door 0", 1, "volumes are counted from 1: 0"},
+    {"EnterNeedsACount", "enter Door two", 1, "not a count: two"},
+};
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Time, CommandTest, ::testing::ValuesIn(kTimeCases),
@@ -322,6 +343,22 @@ INSTANTIATE_TEST_SUITE_P(Expect, CommandTest, ::testing::ValuesIn(kExpectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Paths, CommandTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class VolumeCommandTest : public CommandTest {};
+
+TEST_P(VolumeCommandTest, PassesOrFailsWithItsMessage) {
+    LaunchOptions options = boardOptions();
+    options.scene = "Volumes";
+    playCase(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, VolumeCommandTest, ::testing::ValuesIn(kVolumeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VolumeCommandTest, EnterWithoutAPlayerFails) {
+    const Scenario::Outcome outcome = play("enter Door");
+    EXPECT_EQ(outcome.reason, "no active object tagged Player");
+}
 
 // Waits far longer than a run may last run until the run's time is up; counted in a type that
 // wraps, they would be skipped and the wait-fors would fail at once, claiming to have waited.
