@@ -57,6 +57,8 @@ public:
     bool isKeptAcrossLoads(const SceneObject& object) const;
     SceneObject* find(std::string_view path) const;
     std::vector<SceneObject*> roots() const;
+    // The same roots without a copy, for a walk that runs every frame (the renderer's).
+    const std::vector<std::unique_ptr<SceneObject>>& rootObjects() const { return roots_; }
     std::vector<SceneObject*> keptObjects() const;
 
     // --- scenes

@@ -79,6 +79,7 @@ std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::s
     sprite->name = file.stem().string();
     sprite->width = static_cast<int>(width);
     sprite->height = static_cast<int>(height);
+    sprite->file = file;
     return sprite;
 }
 
