@@ -43,8 +43,10 @@ void addGameCommands(CommandTable& table) {
               [](Scenario&, const CommandArgs&) { engine::Application::setPaused(false); });
     table.add("teleport", "PATH X Y Z [YAW]", teleport);
     table.add("call", "Class.Operation [ARG]", callOperation);
-    // Pictures need the window; headless there is nothing to take.
-    table.add("screenshot", "FILE", [](Scenario&, const CommandArgs&) {});
+    table.add("screenshot", "FILE", [](Scenario& scenario, const CommandArgs& args) {
+        std::string error;
+        if (!scenario.session().takeScreenshot(args.text(0), error)) fail("screenshot: " + error);
+    });
     table.add("quit", "",
               [](Scenario& scenario, const CommandArgs&) { scenario.session().quit(); });
 }

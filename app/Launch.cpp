@@ -3,13 +3,15 @@
 #include <optional>
 #include <string>
 
-#include <unistd.h>
-
+#include "app/Display.h"
 #include "app/GameSession.h"
+#include "app/InputRecorder.h"
 #include "app/LaunchOptions.h"
+#include "app/RenderBench.h"
 #include "app/Scenario.h"
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
+#include "app/WindowLoop.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 
@@ -19,13 +21,6 @@ namespace {
 constexpr int kNormalEnd = 0;
 constexpr int kScenarioFailed = 1;
 constexpr int kBadStart = 2;
-
-// The scenario to play: the one asked for, or, while the game has no window, the demo in its
-// place.
-std::filesystem::path scenarioFor(const LaunchOptions& options) {
-    if (!options.script.empty() || options.headless) return options.script;
-    return options.contentDir / kDemoScenario;
-}
 
 // The log file stays open for one run.
 class LogFile {
@@ -54,23 +49,10 @@ std::optional<ScenarioScript> loadScenario(const std::filesystem::path& file, st
     return script;
 }
 
-int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
-         std::ostream& err) {
-    ScenarioLog log;
-    GameSession session(options);
-    std::string error;
-    if (!session.start(error)) {
-        err << "gravelight: " << error << "\n";
-        return kBadStart;
-    }
-    if (!script) {
-        session.runToEnd();
-        log.writeOwnLine((session.hasQuit() ? "the game quit after " : "ran for ") +
-                         engine::formatNumber(session.elapsedSeconds()) + " s");
-        return kNormalEnd;
-    }
+int playScenario(GameSession& session, ScenarioLog& log, const ScenarioScript& script,
+                 std::ostream& err) {
     Scenario scenario(session, log);
-    const Scenario::Outcome outcome = scenario.play(*script);
+    const Scenario::Outcome outcome = scenario.play(script);
     if (!outcome.passed) {
         err << "scenario failed at line " << outcome.line << ": " << outcome.reason << "\n";
         return kScenarioFailed;
@@ -80,15 +62,79 @@ int play(const LaunchOptions& options, const std::optional<ScenarioScript>& scri
     return kNormalEnd;
 }
 
-// The demo plays a whole run through the menus and chapters; on the player's own saved progress
-// it would overwrite it, so unless a data folder is named it plays on a fresh one of its own.
-LaunchOptions withDemoData(LaunchOptions options) {
-    if (!options.script.empty() || options.headless || !options.dataDir.empty()) return options;
-    options.dataDir =
-        std::filesystem::temp_directory_path() / ("gravelight-demo-" + std::to_string(::getuid()));
-    std::error_code ignored;
-    std::filesystem::remove_all(options.dataDir, ignored);
-    return options;
+void logRunEnd(const GameSession& session, ScenarioLog& log) {
+    log.writeOwnLine((session.hasQuit() ? "the game quit after " : "ran for ") +
+                     engine::formatNumber(session.elapsedSeconds()) + " s");
+}
+
+// Headless: the scenario, or frames until the game quits, the time is up or --frames have run,
+// then the picture asked for.
+int playHeadless(GameSession& session, ScenarioLog& log,
+                 const std::optional<ScenarioScript>& script, std::ostream& out,
+                 std::ostream& err) {
+    const LaunchOptions& options = session.options();
+    if (script) return playScenario(session, log, *script, err);
+    if (options.benchRenderFrames > 0) return benchRender(session, nullptr, out, err);
+    while (!session.hasQuit() && !session.isOutOfTime() &&
+           (options.frames == 0 || session.framesRun() < options.frames))
+        session.frame();
+    logRunEnd(session, log);
+    std::string error;
+    if (!options.screenshotFile.empty() && !session.takeScreenshot(options.screenshotFile, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    return kNormalEnd;
+}
+
+// In the window: the scenario shown frame by frame, the render benchmark, or the game itself,
+// recorded if asked.
+int playInWindow(GameSession& session, Display& display, ScenarioLog& log,
+                 const std::optional<ScenarioScript>& script, std::ostream& out,
+                 std::ostream& err) {
+    const LaunchOptions& options = session.options();
+    std::string error;
+    InputRecorder recorder;
+    if (!options.recordFile.empty() &&
+        !recorder.open(options.recordFile, display.window().width(), display.window().height(),
+                       error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    WindowLoop loop(session, display, options.recordFile.empty() ? nullptr : &recorder);
+    if (script) {
+        session.showIn(display, [&loop] { loop.showScenarioFrame(); });
+        return playScenario(session, log, *script, err);
+    }
+    if (options.benchRenderFrames > 0) return benchRender(session, &display, out, err);
+    session.showIn(display, nullptr);
+    loop.run(options.frames);
+    logRunEnd(session, log);
+    if (!options.screenshotFile.empty() && !display.writeScreenshot(options.screenshotFile, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    return kNormalEnd;
+}
+
+int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
+         std::ostream& out, std::ostream& err) {
+    ScenarioLog log;
+    std::string error;
+    // The window opens before the game starts, so the first scene's first frame is seen.
+    Display display;
+    if (!options.headless &&
+        !display.open(engine::Window::Kind::OnScreen, options.width, options.height, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    GameSession session(options);
+    if (!session.start(error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    if (options.headless) return playHeadless(session, log, script, out, err);
+    return playInWindow(session, display, log, script, out, err);
 }
 
 }  // namespace
@@ -105,9 +151,8 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kNormalEnd;
     }
     std::optional<ScenarioScript> script;
-    const std::filesystem::path scriptFile = scenarioFor(*options);
-    if (!scriptFile.empty()) {
-        script = loadScenario(scriptFile, error);
+    if (!options->script.empty()) {
+        script = loadScenario(options->script, error);
         if (!script) {
             err << "gravelight: " << error << "\n";
             return kBadStart;
@@ -118,7 +163,7 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "gravelight: " << error << "\n";
         return kBadStart;
     }
-    return play(withDemoData(*options), script, err);
+    return play(*options, script, out, err);
 }
 
 }  // namespace gravelight

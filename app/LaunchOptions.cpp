@@ -83,6 +83,26 @@ const std::map<std::string, ValueReader>& valueOptions() {
              o.contentDir = v;
              return true;
          }},
+        {"--record",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.recordFile = v;
+             return true;
+         }},
+        {"--screenshot",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.screenshotFile = v;
+             return true;
+         }},
+        {"--frames",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a whole number of frames above 0";
+             return parsePositiveInt(v, o.frames);
+         }},
+        {"--bench-render",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a whole number of frames above 0";
+             return parsePositiveInt(v, o.benchRenderFrames);
+         }},
     };
     return table;
 }
@@ -123,18 +143,14 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 
 std::string LaunchOptions::helpText() {
     return std::string(
-               "usage: gravelight --headless [options]\n"
+               "usage: gravelight [--headless] [options]\n"
                "\n"
-               "Runs the game without a window, on a fixed frame step, from the first scene (\"") +
+               "Plays the game in a window from the first scene (\"") +
            kFirstScene +
-           "\"),\n"
-           "until the scenario ends, the game quits or --max-seconds of simulated time have "
-           "passed.\n"
-           "The window comes later: for now, without --headless the game runs headless just the "
-           "same,\n"
-           "playing the bundled demo scenario (content/" +
-           kDemoScenario +
-           ") unless --script is given.\n"
+           "\"), on the same fixed frame step as\n"
+           "headless, with touch, mouse and keyboard. With --headless it runs without a window "
+           "until the\n"
+           "scenario ends, the game quits or --max-seconds of simulated time have passed.\n"
            "\n"
            "  --data-dir DIR      where the saved preferences live (default: the user's data "
            "folder)\n"
@@ -148,6 +164,11 @@ std::string LaunchOptions::helpText() {
            "  --width W           the screen's width in pixels (default 1280)\n"
            "  --height H          the screen's height in pixels (default 720)\n"
            "  --content DIR       the content folder (default the bundled content)\n"
+           "  --record FILE       write the session's input as a scenario that replays it\n"
+           "  --screenshot FILE   write a PNG of the last frame on exit\n"
+           "  --frames N          exit after N frames\n"
+           "  --bench-render N    draw N frames and print the median and 95th-percentile frame "
+           "times\n"
            "\n"
            "Exit status: 0 on a normal end, 1 when a step of the scenario fails, 2 for bad "
            "arguments\n"

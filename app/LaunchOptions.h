@@ -9,13 +9,12 @@ namespace gravelight {
 
 // The scene the game starts in, unless --scene names another.
 inline constexpr const char* kFirstScene = "Splash";
-// What `gravelight` plays without a window and without --script (see helpText()).
-inline constexpr const char* kDemoScenario = "scenarios/demo.scn";
 
 // What the command line asks for:
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]
 //              [--width W] [--height H] [--content DIR]
+//   gravelight [the same] [--record FILE] [--screenshot FILE --frames N] [--bench-render N]
 struct LaunchOptions {
     bool headless = false;
     std::filesystem::path dataDir;  // empty: the preferences store's default folder
@@ -29,6 +28,10 @@ struct LaunchOptions {
     int width = 1280;
     int height = 720;
     std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
+    std::filesystem::path recordFile;      // empty: the session is not recorded
+    std::filesystem::path screenshotFile;  // empty: no picture on exit
+    int frames = 0;                        // 0: no limit; else frames to play before exiting
+    int benchRenderFrames = 0;             // 0: no render benchmark
     bool helpRequested = false;
 
     // The options of `args` (the words after the program's name); empty, with a message for the

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace engine {
@@ -18,6 +19,16 @@ void askForCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+// On a desktop without X or Wayland there is nothing to try, and SDL's probing would only print
+// its own complaints before ours.
+bool desktopHasDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -33,9 +44,14 @@ bool Window::open(Kind kind, const std::string& title, int width, int height,
     // A mouse is a mouse and a finger a finger: neither is dressed up as the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    const char* noDisplay = "no display to open a window on; to play without one, run with --headless";
+    if (!offscreen && !desktopHasDisplay()) {
+        error = noDisplay;
+        return false;
+    }
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!videoStarted_ || (!offscreen && isDisplayless(SDL_GetCurrentVideoDriver()))) {
-        error = "no display to open a window on; to play without one, run with --headless";
+        error = noDisplay;
         return false;
     }
     askForCoreContext();

@@ -24,6 +24,7 @@ GLuint makeTexture(int width, int height, const void* pixels) {
 }
 
 SpriteTextures::~SpriteTextures() {
+    if (!white_) return;  // never initialised: no GL to release
     for (auto& [sprite, texture] : textures_) {
         if (texture != white_) gl::DeleteTextures(1, &texture);
     }

@@ -18,7 +18,7 @@ constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
 }  // namespace
 
 TextTextures::~TextTextures() {
-    for (auto& [text, entry] : entries_) {
+    for (auto& [text, entry] : entries_) {  // entries exist only once GL is loaded
         if (entry.label.texture) gl::DeleteTextures(1, &entry.label.texture);
     }
     for (auto& [size, font] : fonts_)
@@ -53,7 +53,10 @@ TTF_Font* TextTextures::font(int pixelSize) {
     auto found = fonts_.find(pixelSize);
     if (found != fonts_.end()) return found->second;
     TTF_Font* opened = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    if (opened) fonts_.emplace(pixelSize, opened);
+    if (!opened) return nullptr;
+    // Lines of a wrapped text are centred on each other, as the text is in its rectangle.
+    TTF_SetFontWrappedAlign(opened, TTF_WRAPPED_ALIGN_CENTER);
+    fonts_.emplace(pixelSize, opened);
     return opened;
 }
 

@@ -53,9 +53,20 @@ const T* enabledOn(const SceneObject& object) {
     return component && component->enabled() ? component : nullptr;
 }
 
+// A sprite stretched unevenly (a rounded panel over the screen, a button wider than its
+// picture) keeps its corners: the outer quarter of its smaller side is its border, drawn at the
+// canvas's scale, and only the rest stretches. One drawn in its own proportions scales whole.
+bool isStretchedUnevenly(const Sprite& sprite, const ScreenRect& rect) {
+    if (sprite.width <= 0 || sprite.height <= 0 || rect.size().y <= 0.f) return false;
+    const float spriteAspect = static_cast<float>(sprite.width) / static_cast<float>(sprite.height);
+    const float rectAspect = rect.size().x / rect.size().y;
+    return std::abs(rectAspect / spriteAspect - 1.f) > 0.1f;
+}
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
+    if (!vertexArray_) return;  // never initialised: no GL to release
     gl::DeleteBuffers(1, &vertexBuffer_);
     gl::DeleteVertexArrays(1, &vertexArray_);
 }
@@ -114,19 +125,42 @@ void UiRenderer::addTree(const SceneObject& object, float scale) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return;
     if (const auto* rect = object.getComponent<RectTransform>()) {
         const ScreenRect area = rect->screenRect();
-        if (const auto* image = enabledOn<Image>(object)) addImage(*image, area);
+        if (const auto* image = enabledOn<Image>(object)) addImage(*image, area, scale);
         if (const auto* text = enabledOn<Text>(object)) addText(*text, area, scale);
     }
     for (const auto& child : object.children())
         addTree(*child, scale);
 }
 
-void UiRenderer::addImage(const Image& image, const ScreenRect& rect) {
+void UiRenderer::addSliced(GLuint texture, const Sprite& sprite, const ScreenRect& rect,
+                           float scale, const Color& color) {
+    const float sourceBorder = static_cast<float>(std::min(sprite.width, sprite.height)) / 4.f;
+    const glm::vec2 uvBorder{sourceBorder / static_cast<float>(sprite.width),
+                             sourceBorder / static_cast<float>(sprite.height)};
+    const float border = std::min(sourceBorder * scale, std::min(rect.size().x, rect.size().y) / 2.f);
+    const float xs[4] = {rect.min.x, rect.min.x + border, rect.max.x - border, rect.max.x};
+    const float ys[4] = {rect.max.y, rect.max.y - border, rect.min.y + border, rect.min.y};
+    const float us[4] = {0.f, uvBorder.x, 1.f - uvBorder.x, 1.f};
+    const float vs[4] = {0.f, uvBorder.y, 1.f - uvBorder.y, 1.f};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const ScreenRect piece{{xs[column], ys[row + 1]}, {xs[column + 1], ys[row]}};
+            addQuad(texture, piece, {us[column], vs[row]}, {us[column + 1], vs[row + 1]}, color);
+        }
+    }
+}
+
+void UiRenderer::addImage(const Image& image, const ScreenRect& rect, float scale) {
     if (image.color.a <= 0.f || image.fillAmount() <= 0.f) return;
+    const GLuint texture = sprites_.of(image.sprite);
+    if (image.sprite && image.fillAmount() >= 1.f && isStretchedUnevenly(*image.sprite, rect)) {
+        addSliced(texture, *image.sprite, rect, scale, image.color);
+        return;
+    }
     // A fill cuts the picture from the left, as a bar or a countdown fills.
     ScreenRect filled = rect;
     filled.max.x = rect.min.x + rect.size().x * image.fillAmount();
-    addQuad(sprites_.of(image.sprite), filled, {0.f, 0.f}, {image.fillAmount(), 1.f}, image.color);
+    addQuad(texture, filled, {0.f, 0.f}, {image.fillAmount(), 1.f}, image.color);
 }
 
 void UiRenderer::addText(const Text& text, const ScreenRect& rect, float scale) {

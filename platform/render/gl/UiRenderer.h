@@ -18,6 +18,7 @@ class Canvas;
 class Image;
 class SceneObject;
 class Text;
+struct Sprite;
 
 // The UI part of a frame: the canvases in their drawing order (sortingOrder, then scene order;
 // within one, scene order, children above their parent), each image a rectangle of its sprite
@@ -44,7 +45,9 @@ private:
     };
 
     void addTree(const SceneObject& object, float scale);
-    void addImage(const Image& image, const ScreenRect& rect);
+    void addImage(const Image& image, const ScreenRect& rect, float scale);
+    void addSliced(GLuint texture, const Sprite& sprite, const ScreenRect& rect, float scale,
+                   const Color& color);
     void addText(const Text& text, const ScreenRect& rect, float scale);
     void addQuad(GLuint texture, const ScreenRect& rect, glm::vec2 uvMin, glm::vec2 uvMax,
                  const Color& color);

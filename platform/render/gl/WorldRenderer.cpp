@@ -128,6 +128,7 @@ void upload(GLuint buffer, const std::vector<float>& data) {
 }  // namespace
 
 WorldRenderer::~WorldRenderer() {
+    if (!particleArray_) return;  // never initialised: no GL to release
     for (ShapeBatch& batch : shapes_) {
         const GLuint buffers[] = {batch.vertexBuffer, batch.indexBuffer, batch.instanceBuffer};
         gl::DeleteBuffers(3, buffers);
