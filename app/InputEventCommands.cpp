@@ -32,17 +32,15 @@ engine::InputEvent pointerEvent(Kind kind, const CommandArgs& args) {
 }
 
 void addInputEventCommands(CommandTable& table) {
-    table.add("input key-down", "KEY", [](Scenario&, const CommandArgs& args) {
-        feed(keyEvent(Kind::KeyDown, args));
-    });
+    table.add("input key-down", "KEY",
+              [](Scenario&, const CommandArgs& args) { feed(keyEvent(Kind::KeyDown, args)); });
     table.add("input key-up", "KEY",
               [](Scenario&, const CommandArgs& args) { feed(keyEvent(Kind::KeyUp, args)); });
     table.add("input mouse-down", "BUTTON X Y", [](Scenario&, const CommandArgs& args) {
         feed(pointerEvent(Kind::MouseDown, args));
     });
-    table.add("input mouse-up", "BUTTON X Y", [](Scenario&, const CommandArgs& args) {
-        feed(pointerEvent(Kind::MouseUp, args));
-    });
+    table.add("input mouse-up", "BUTTON X Y",
+              [](Scenario&, const CommandArgs& args) { feed(pointerEvent(Kind::MouseUp, args)); });
     table.add("input mouse-move", "X Y DX DY", [](Scenario&, const CommandArgs& args) {
         feed({Kind::MouseMove, engine::Key::None, 0, pointAt(args, 0), pointAt(args, 2)});
     });
@@ -52,9 +50,8 @@ void addInputEventCommands(CommandTable& table) {
     table.add("input touch-move", "FINGER X Y", [](Scenario&, const CommandArgs& args) {
         feed(pointerEvent(Kind::TouchMove, args));
     });
-    table.add("input touch-up", "FINGER X Y", [](Scenario&, const CommandArgs& args) {
-        feed(pointerEvent(Kind::TouchUp, args));
-    });
+    table.add("input touch-up", "FINGER X Y",
+              [](Scenario&, const CommandArgs& args) { feed(pointerEvent(Kind::TouchUp, args)); });
 }
 REGISTER_SCENARIO_COMMANDS(addInputEventCommands);
 

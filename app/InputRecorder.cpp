@@ -36,17 +36,26 @@ std::string InputRecorder::stepFor(const engine::InputEvent& event) {
     using Kind = engine::InputEvent::Kind;
     const std::string id = std::to_string(event.id);
     switch (event.kind) {
-    case Kind::KeyDown: return "input key-down " + std::string(engine::keyName(event.key));
-    case Kind::KeyUp: return "input key-up " + std::string(engine::keyName(event.key));
-    case Kind::MouseDown: return "input mouse-down " + id + " " + point(event.position);
-    case Kind::MouseUp: return "input mouse-up " + id + " " + point(event.position);
-    case Kind::MouseMove:
-        return "input mouse-move " + point(event.position) + " " + point(event.motion);
-    case Kind::TouchDown: return "input touch-down " + id + " " + point(event.position);
-    case Kind::TouchMove: return "input touch-move " + id + " " + point(event.position);
-    case Kind::TouchUp: return "input touch-up " + id + " " + point(event.position);
-    case Kind::FocusLost: return "app background";
-    case Kind::FocusGained: return "app foreground";
+        case Kind::KeyDown:
+            return "input key-down " + std::string(engine::keyName(event.key));
+        case Kind::KeyUp:
+            return "input key-up " + std::string(engine::keyName(event.key));
+        case Kind::MouseDown:
+            return "input mouse-down " + id + " " + point(event.position);
+        case Kind::MouseUp:
+            return "input mouse-up " + id + " " + point(event.position);
+        case Kind::MouseMove:
+            return "input mouse-move " + point(event.position) + " " + point(event.motion);
+        case Kind::TouchDown:
+            return "input touch-down " + id + " " + point(event.position);
+        case Kind::TouchMove:
+            return "input touch-move " + id + " " + point(event.position);
+        case Kind::TouchUp:
+            return "input touch-up " + id + " " + point(event.position);
+        case Kind::FocusLost:
+            return "app background";
+        case Kind::FocusGained:
+            return "app foreground";
     }
     return {};
 }

@@ -95,9 +95,8 @@ int playInWindow(GameSession& session, Display& display, ScenarioLog& log,
     const LaunchOptions& options = session.options();
     std::string error;
     InputRecorder recorder;
-    if (!options.recordFile.empty() &&
-        !recorder.open(options.recordFile, display.window().width(), display.window().height(),
-                       error)) {
+    if (!options.recordFile.empty() && !recorder.open(options.recordFile, display.window().width(),
+                                                      display.window().height(), error)) {
         err << "gravelight: " << error << "\n";
         return kBadStart;
     }
@@ -110,7 +109,8 @@ int playInWindow(GameSession& session, Display& display, ScenarioLog& log,
     session.showIn(display, nullptr);
     loop.run(options.frames);
     logRunEnd(session, log);
-    if (!options.screenshotFile.empty() && !display.writeScreenshot(options.screenshotFile, error)) {
+    if (!options.screenshotFile.empty() &&
+        !display.writeScreenshot(options.screenshotFile, error)) {
         err << "gravelight: " << error << "\n";
         return kBadStart;
     }

@@ -18,8 +18,7 @@ constexpr double kLongestFrame = 0.25;
 
 }  // namespace
 
-WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder,
-                       Clock clock)
+WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder, Clock clock)
     : session_(session), display_(display), recorder_(recorder), clock_(std::move(clock)) {
     lastTime_ = clock_();
     matchScreenToWindow();
@@ -43,8 +42,7 @@ bool WindowLoop::takeInput(bool feedToGame) {
     SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &windowWidth, &windowHeight);
     events_.poll({static_cast<float>(display_.window().width()),
                   static_cast<float>(display_.window().height())},
-                 {static_cast<float>(windowWidth), static_cast<float>(windowHeight)},
-                 frameEvents_);
+                 {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, frameEvents_);
     if (frameEvents_.resized) matchScreenToWindow();
     if (feedToGame) {
         for (const engine::InputEvent& event : frameEvents_.input) {

@@ -18,13 +18,19 @@ function(gravelight_module name dir)
   set_property(GLOBAL APPEND PROPERTY GRAVELIGHT_MODULES ${name})
 endfunction()
 
-# A test executable per folder under tests/, linked with every module.
+# A test executable per folder under tests/, linked with every module:
+#   gravelight_test_folder(NAME DIR [RUN_UNDER COMMAND...])
+# RUN_UNDER wraps the executable, both when its tests are listed and when they run.
 function(gravelight_test_folder name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 folder "" "" "RUN_UNDER")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(folder_RUN_UNDER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${folder_RUN_UNDER}")
+  endif()
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
   target_link_libraries(${name} PRIVATE gravelight_everything GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE GRAVELIGHT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")

@@ -37,14 +37,14 @@ Window::~Window() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::open(Kind kind, const std::string& title, int width, int height,
-                  std::string& error) {
+bool Window::open(Kind kind, const std::string& title, int width, int height, std::string& error) {
     const bool offscreen = kind == Kind::Offscreen;
     if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // A mouse is a mouse and a finger a finger: neither is dressed up as the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    const char* noDisplay = "no display to open a window on; to play without one, run with --headless";
+    const char* noDisplay =
+        "no display to open a window on; to play without one, run with --headless";
     if (!offscreen && !desktopHasDisplay()) {
         error = noDisplay;
         return false;
@@ -55,11 +55,11 @@ bool Window::open(Kind kind, const std::string& title, int width, int height,
         return false;
     }
     askForCoreContext();
-    const Uint32 flags =
-        SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE) |
-        SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, flags);
+    const Uint32 flags = SDL_WINDOW_OPENGL |
+                         (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE) |
+                         SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (window_) context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();

@@ -14,10 +14,14 @@ constexpr float kPixelsPerMouseUnit = 10.f;
 
 std::optional<int> mouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return std::nullopt;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -63,50 +67,54 @@ void WindowEvents::take(const SDL_Event& event, Frame& frame) {
     using Kind = InputEvent::Kind;
     auto& out = frame.input;
     switch (event.type) {
-    case SDL_QUIT: frame.closeRequested = true; break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({Kind::FocusLost});
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({Kind::FocusGained});
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        if (event.key.repeat) break;
-        const Key key = keyFromScancode(event.key.keysym.scancode);
-        if (key == Key::None) break;
-        out.push_back({event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, key});
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const std::optional<int> button = mouseButton(event.button.button);
-        if (!button || event.button.which == SDL_TOUCH_MOUSEID) break;
-        out.push_back({event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp,
-                       Key::None, *button, mousePoint(event.button.x, event.button.y)});
-        break;
-    }
-    case SDL_MOUSEMOTION: {
-        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-        const glm::vec2 motion{static_cast<float>(event.motion.xrel) / kPixelsPerMouseUnit,
-                               -static_cast<float>(event.motion.yrel) / kPixelsPerMouseUnit};
-        out.push_back({Kind::MouseMove, Key::None, 0, mousePoint(event.motion.x, event.motion.y),
-                       motion});
-        break;
-    }
-    case SDL_FINGERDOWN:
-        out.push_back({Kind::TouchDown, Key::None, fingerFor(event.tfinger.fingerId),
-                       fingerPoint(event.tfinger.x, event.tfinger.y)});
-        break;
-    case SDL_FINGERMOTION:
-        out.push_back({Kind::TouchMove, Key::None, fingerFor(event.tfinger.fingerId),
-                       fingerPoint(event.tfinger.x, event.tfinger.y)});
-        break;
-    case SDL_FINGERUP:
-        out.push_back({Kind::TouchUp, Key::None, fingerFor(event.tfinger.fingerId),
-                       fingerPoint(event.tfinger.x, event.tfinger.y)});
-        fingers_.erase(event.tfinger.fingerId);
-        break;
-    default: break;
+        case SDL_QUIT:
+            frame.closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({Kind::FocusLost});
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                out.push_back({Kind::FocusGained});
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;
+            const Key key = keyFromScancode(event.key.keysym.scancode);
+            if (key == Key::None) break;
+            out.push_back({event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, key});
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const std::optional<int> button = mouseButton(event.button.button);
+            if (!button || event.button.which == SDL_TOUCH_MOUSEID) break;
+            out.push_back({event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp,
+                           Key::None, *button, mousePoint(event.button.x, event.button.y)});
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            const glm::vec2 motion{static_cast<float>(event.motion.xrel) / kPixelsPerMouseUnit,
+                                   -static_cast<float>(event.motion.yrel) / kPixelsPerMouseUnit};
+            out.push_back({Kind::MouseMove, Key::None, 0,
+                           mousePoint(event.motion.x, event.motion.y), motion});
+            break;
+        }
+        case SDL_FINGERDOWN:
+            out.push_back({Kind::TouchDown, Key::None, fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            break;
+        case SDL_FINGERMOTION:
+            out.push_back({Kind::TouchMove, Key::None, fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            break;
+        case SDL_FINGERUP:
+            out.push_back({Kind::TouchUp, Key::None, fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            fingers_.erase(event.tfinger.fingerId);
+            break;
+        default:
+            break;
     }
 }
 

@@ -17,8 +17,8 @@ GLuint compile(GLenum stage, const char* source, std::string& error) {
     gl::GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
     gl::GetShaderInfoLog(shader, length, nullptr, log.data());
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader: " + log.data();
+    error =
+        std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
     gl::DeleteShader(shader);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 #include "platform/render/gl/GlApi.h"
 
 namespace engine {

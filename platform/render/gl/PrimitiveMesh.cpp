@@ -119,11 +119,16 @@ PrimitiveMesh quad() {
 
 PrimitiveMesh PrimitiveMesh::build(PrimitiveShape shape) {
     switch (shape) {
-    case PrimitiveShape::Cube: return cube();
-    case PrimitiveShape::Sphere: return sphere();
-    case PrimitiveShape::Cylinder: return cylinder();
-    case PrimitiveShape::Plane: return plane();
-    case PrimitiveShape::Quad: return quad();
+        case PrimitiveShape::Cube:
+            return cube();
+        case PrimitiveShape::Sphere:
+            return sphere();
+        case PrimitiveShape::Cylinder:
+            return cylinder();
+        case PrimitiveShape::Plane:
+            return plane();
+        case PrimitiveShape::Quad:
+            return quad();
     }
     return cube();
 }

@@ -29,8 +29,8 @@ glm::mat4 localMatrix(const Transform& transform) {
 // The game's camera looks along +z with y up; GL's looks along -z.
 glm::mat4 viewOf(const Camera& camera) {
     const Transform& transform = camera.transform();
-    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.f), transform.position()) *
-                                    glm::mat4_cast(transform.rotation());
+    const glm::mat4 cameraToWorld =
+        glm::translate(glm::mat4(1.f), transform.position()) * glm::mat4_cast(transform.rotation());
     return glm::scale(glm::mat4(1.f), {1.f, 1.f, -1.f}) * glm::inverse(cameraToWorld);
 }
 

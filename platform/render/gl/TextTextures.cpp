@@ -73,13 +73,12 @@ TextTextures::Label TextTextures::of(const Text& text, int pixelSize, int wrapWi
     return entry.label;
 }
 
-TextTextures::Label TextTextures::render(const std::string& words, int pixelSize,
-                                         int wrapWidth) {
+TextTextures::Label TextTextures::render(const std::string& words, int pixelSize, int wrapWidth) {
     TTF_Font* face = words.empty() ? nullptr : font(std::max(pixelSize, 1));
     if (!face) return {};
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(face, words.c_str(), white,
-                                                        static_cast<Uint32>(std::max(wrapWidth, 0)));
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(
+        face, words.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
     if (!drawn) return {};
     // Bytes in R, G, B, A order whatever the machine's endianness, as GL_RGBA reads them.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);

@@ -137,7 +137,8 @@ void UiRenderer::addSliced(GLuint texture, const Sprite& sprite, const ScreenRec
     const float sourceBorder = static_cast<float>(std::min(sprite.width, sprite.height)) / 4.f;
     const glm::vec2 uvBorder{sourceBorder / static_cast<float>(sprite.width),
                              sourceBorder / static_cast<float>(sprite.height)};
-    const float border = std::min(sourceBorder * scale, std::min(rect.size().x, rect.size().y) / 2.f);
+    const float border =
+        std::min(sourceBorder * scale, std::min(rect.size().x, rect.size().y) / 2.f);
     const float xs[4] = {rect.min.x, rect.min.x + border, rect.max.x - border, rect.max.x};
     const float ys[4] = {rect.max.y, rect.max.y - border, rect.min.y + border, rect.min.y};
     const float us[4] = {0.f, uvBorder.x, 1.f - uvBorder.x, 1.f};

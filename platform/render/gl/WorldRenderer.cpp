@@ -173,7 +173,7 @@ void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
 }
 
 void WorldRenderer::buildParticleQuad() {
-    const std::vector<float> corners = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
+    const std::vector<float> corners = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                                         -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     gl::GenVertexArrays(1, &particleArray_);
     gl::BindVertexArray(particleArray_);
@@ -233,8 +233,8 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
     const glm::vec3 u = glm::normalize(glm::cross(forward, side));
     const glm::vec3 v = glm::cross(forward, u);
     const int streamed = static_cast<int>(std::floor(streamEnd * std::max(system.rate, 0.f)));
-    const int first = std::max(0, static_cast<int>(std::ceil((age - system.lifetime) *
-                                                             std::max(system.rate, 0.f))));
+    const int first = std::max(
+        0, static_cast<int>(std::ceil((age - system.lifetime) * std::max(system.rate, 0.f))));
     auto emit = [&](int index, double born) {
         const double particleAge = age - born;
         if (particleAge < 0.0 || particleAge >= system.lifetime) return;
@@ -244,9 +244,9 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
         const float speed = system.speed * (0.75f + 0.25f * particleNoise(seed + 2));
         const glm::vec3 at = position + direction * speed * static_cast<float>(particleAge);
         const float fade = 1.f - static_cast<float>(particleAge / system.lifetime);
-        particles_.insert(particles_.end(), {at.x, at.y, at.z, system.size, system.color.r,
-                                             system.color.g, system.color.b,
-                                             system.color.a * fade});
+        particles_.insert(particles_.end(),
+                          {at.x, at.y, at.z, system.size, system.color.r, system.color.g,
+                           system.color.b, system.color.a * fade});
     };
     for (int i = 0; i < system.burst; ++i)
         emit(-1 - i, 0.0);
@@ -263,9 +263,8 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     gl::ClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(camera->fieldOfView()), aspect, camera->nearClipPlane(),
-                         camera->farClipPlane());
+    const glm::mat4 projection = glm::perspective(glm::radians(camera->fieldOfView()), aspect,
+                                                  camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
     meshProgram_.use();
