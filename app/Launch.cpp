@@ -12,6 +12,7 @@
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
 #include "app/WindowLoop.h"
+#include "platform/core/Application.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 
@@ -100,6 +101,10 @@ int playInWindow(GameSession& session, Display& display, ScenarioLog& log,
         err << "gravelight: " << error << "\n";
         return kBadStart;
     }
+    // A player's links leave the game for the system's browser or store; headless they are only
+    // recorded.
+    engine::Application::setUrlHandler(
+        [](const std::string& url) { engine::Application::openExternally(url); });
     WindowLoop loop(session, display, options.recordFile.empty() ? nullptr : &recorder);
     if (script) {
         session.showIn(display, [&loop] { loop.showScenarioFrame(); });

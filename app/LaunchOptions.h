@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Desktop.h"
+
 namespace gravelight {
 
 // The scene the game starts in, unless --scene names another.
@@ -27,7 +29,7 @@ struct LaunchOptions {
     std::string appId;                 // empty: the application's own identifier
     int width = 1280;
     int height = 720;
-    std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
+    std::filesystem::path contentDir = engine::desktop::contentDir(GRAVELIGHT_CONTENT_DIR);
     std::filesystem::path recordFile;      // empty: the session is not recorded
     std::filesystem::path screenshotFile;  // empty: no picture on exit
     int frames = 0;                        // 0: no limit; else frames to play before exiting
