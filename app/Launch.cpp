@@ -106,6 +106,13 @@ int playInWindow(GameSession& session, Display& display, ScenarioLog& log,
     engine::Application::setUrlHandler(
         [](const std::string& url) { engine::Application::openExternally(url); });
     WindowLoop loop(session, display, options.recordFile.empty() ? nullptr : &recorder);
+    // Sound is welcome but not needed: without a device the game plays on silent.
+    engine::AudioMixer mixer;
+    if (mixer.open(error)) {
+        loop.playSoundOn(&mixer);
+    } else {
+        err << "gravelight: " << error << "; playing on without sound\n";
+    }
     if (script) {
         session.showIn(display, [&loop] { loop.showScenarioFrame(); });
         return playScenario(session, log, *script, err);

@@ -74,6 +74,7 @@ void WindowLoop::run(int frameLimit) {
             session_.frame();
             if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
         }
+        if (mixer_) mixer_->mix(session_.engine());
         display_.draw(session_.engine());
         if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
         display_.present();
@@ -86,6 +87,7 @@ void WindowLoop::showScenarioFrame() {
         session_.quit();
         return;
     }
+    if (mixer_) mixer_->mix(session_.engine());
     display_.draw(session_.engine());
     display_.present();
 }

@@ -5,6 +5,7 @@
 #include "app/Display.h"
 #include "app/GameSession.h"
 #include "app/InputRecorder.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/window/WindowEvents.h"
 
 namespace gravelight {
@@ -29,6 +30,8 @@ public:
     void showScenarioFrame();
 
     static Clock realClock();
+    // Mixes the scene's sounds after each displayed frame's steps; none: a silent window.
+    void playSoundOn(engine::AudioMixer* mixer) { mixer_ = mixer; }
 
 private:
     // Feeds this displayed frame's input; false when the window was closed.
@@ -39,6 +42,7 @@ private:
     GameSession& session_;
     Display& display_;
     InputRecorder* recorder_;
+    engine::AudioMixer* mixer_ = nullptr;
     Clock clock_;
     engine::WindowEvents events_;
     engine::WindowEvents::Frame frameEvents_;

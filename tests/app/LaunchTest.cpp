@@ -192,11 +192,12 @@ TEST_F(LaunchTest, WithoutADisplayTheWindowSaysSoAndAPictureIsTakenOffscreen) {
     const std::string saved = display ? display : "";
     ::unsetenv("DISPLAY");
     Result result = launchWith({"--content", fixtures().string(), "--scene", "Board", "--data-dir",
-                         dataDir().string(), "--frames", "2"});
+                                dataDir().string(), "--frames", "2"});
     if (display) ::setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "gravelight: no display to open a window on; to play without one, run "
-                          "with --headless\n");
+    EXPECT_EQ(result.err,
+              "gravelight: no display to open a window on; to play without one, run "
+              "with --headless\n");
 
     const auto picture = dataDir() / "board.png";
     result = launchBoard({"--frames", "2", "--screenshot", picture.string()});

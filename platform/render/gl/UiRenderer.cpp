@@ -96,9 +96,13 @@ void UiRenderer::addCanvas(const Canvas& canvas) {
 }
 
 void UiRenderer::draw(glm::vec2 size) {
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // By sortingOrder, scene order kept among equals; an insertion sort, as a frame's few
+    // canvases need no sorting buffer.
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
+    }
     for (const Canvas* canvas : canvases_)
         addTree(canvas->object(), canvas->scaleFactor());
     texts_.endFrame();

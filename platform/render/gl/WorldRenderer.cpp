@@ -55,8 +55,9 @@ uniform vec3 lightColors[kMaxPointLights];
 uniform float lightRanges[kMaxPointLights];
 out vec4 fragment;
 void main() {
+    // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
     vec3 normal = normalize(worldNormal);
-    if (!gl_FrontFacing) normal = -normal;
+    if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
@@ -146,6 +147,10 @@ bool WorldRenderer::initialise(std::string& error) {
     for (int shape = 0; shape < kShapeCount; ++shape)
         buildShape(shapes_[static_cast<std::size_t>(shape)], static_cast<PrimitiveShape>(shape));
     buildParticleQuad();
+    // Room for a busy scene from the start, so no frame grows the lists.
+    for (ShapeBatch& batch : shapes_)
+        batch.instances.reserve(kReservedMeshes * kInstanceFloats);
+    particles_.reserve(kReservedParticles * kParticleFloats);
     return true;
 }
 
@@ -258,8 +263,8 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
 
 void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          const glm::mat4& view, float aspect) {
-    const RenderSettings fallback;
-    const RenderSettings& settings = settings_ ? *settings_ : fallback;
+    static const RenderSettings nightDefaults;
+    const RenderSettings& settings = settings_ ? *settings_ : nightDefaults;
     gl::ClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;

@@ -47,8 +47,10 @@ public:
 private:
     static constexpr int kShapeCount = 5;
     static constexpr int kMaxPointLights = 8;
-    static constexpr int kInstanceFloats = 21;  // model matrix, colour, emissive
-    static constexpr int kParticleFloats = 8;   // centre, size, colour
+    static constexpr int kInstanceFloats = 21;    // model matrix, colour, emissive
+    static constexpr int kParticleFloats = 8;     // centre, size, colour
+    static constexpr int kReservedMeshes = 1024;  // of each shape
+    static constexpr int kReservedParticles = 4096;
 
     struct ShapeBatch {
         GLuint vertexArray = 0;
