@@ -1,7 +1,7 @@
 #include "app/Display.h"
 
 #include "platform/core/Engine.h"
-#include "platform/render/gl/PngImage.h"
+#include "platform/ui/PngImage.h"
 
 namespace gravelight {
 

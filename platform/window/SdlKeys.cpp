@@ -43,6 +43,7 @@ Key keyFromScancode(SDL_Scancode scancode) {
         {SDL_SCANCODE_8, Key::Alpha8},
         {SDL_SCANCODE_9, Key::Alpha9},
         {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_AC_BACK, Key::Escape},  // a phone's back key
         {SDL_SCANCODE_SPACE, Key::Space},
         {SDL_SCANCODE_RETURN, Key::Return},
         {SDL_SCANCODE_BACKSPACE, Key::Backspace},

@@ -23,7 +23,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/render/gl/PngImage.h"
+#include "platform/ui/PngImage.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/prefs/TempDir.h"
 

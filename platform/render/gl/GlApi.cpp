@@ -1,5 +1,7 @@
 #include "platform/render/gl/GlApi.h"
 
+#include <cstdint>
+
 namespace engine::gl {
 
 #define GRAVELIGHT_GL_DEFINE(type, name) type name = nullptr;
@@ -16,6 +18,13 @@ bool load(ProcLoader loader, std::string& error) {
     GRAVELIGHT_GL_FUNCTIONS(GRAVELIGHT_GL_LOAD)
 #undef GRAVELIGHT_GL_LOAD
     return true;
+}
+
+void floatAttribute(GLuint index, int floats, int stride, int offset, bool perInstance) {
+    EnableVertexAttribArray(index);
+    VertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, stride * 4,
+                        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset * 4)));
+    VertexAttribDivisor(index, perInstance ? 1 : 0);
 }
 
 }  // namespace engine::gl

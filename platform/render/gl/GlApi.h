@@ -54,4 +54,9 @@ using ProcLoader = void* (*)(const char* name);
 // lacks one.
 bool load(ProcLoader loader, std::string& error);
 
+// Vertex attribute `index` of the bound vertex array: `floats` floats at `offset` floats into
+// records of `stride` floats of the bound buffer, once a vertex or, `perInstance`, once an
+// instance.
+void floatAttribute(GLuint index, int floats, int stride, int offset, bool perInstance = false);
+
 }  // namespace engine::gl

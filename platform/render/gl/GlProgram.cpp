@@ -5,6 +5,17 @@
 namespace engine {
 namespace {
 
+// What the driver says of a shader or a program (GetShaderiv and GetShaderInfoLog, or the
+// program's pair).
+template <class GetValue, class GetLog>
+std::string infoLog(GLuint object, GetValue getValue, GetLog getLog) {
+    GLint length = 0;
+    getValue(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
 // The shader, or 0 with the compiler's log in `error`.
 GLuint compile(GLenum stage, const char* source, std::string& error) {
     const GLuint shader = gl::CreateShader(stage);
@@ -46,11 +57,7 @@ bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std:
     GLint linked = GL_FALSE;
     gl::GetProgramiv(program_, GL_LINK_STATUS, &linked);
     if (linked == GL_TRUE) return true;
-    GLint length = 0;
-    gl::GetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    gl::GetProgramInfoLog(program_, length, nullptr, log.data());
-    error = std::string("shader link: ") + log.data();
+    error = "shader link: " + infoLog(program_, gl::GetProgramiv, gl::GetProgramInfoLog);
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/render/gl/PngImage.h"
+#include "platform/ui/PngImage.h"
 #include "platform/ui/Sprite.h"
 
 namespace engine {

@@ -41,12 +41,6 @@ void main() {
 }
 )";
 
-void setAttribute(GLuint index, int floats, int offset) {
-    gl::EnableVertexAttribArray(index);
-    gl::VertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, kVertexFloats * 4,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset * 4)));
-}
-
 template <class T>
 const T* enabledOn(const SceneObject& object) {
     const T* component = object.getComponent<T>();
@@ -78,9 +72,9 @@ bool UiRenderer::initialise(std::string& error) {
     gl::BindVertexArray(vertexArray_);
     gl::GenBuffers(1, &vertexBuffer_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    setAttribute(0, 2, 0);
-    setAttribute(1, 2, 2);
-    setAttribute(2, 4, 4);
+    gl::floatAttribute(0, 2, kVertexFloats, 0);
+    gl::floatAttribute(1, 2, kVertexFloats, 2);
+    gl::floatAttribute(2, 4, kVertexFloats, 4);
     gl::BindVertexArray(0);
     return true;
 }

@@ -113,13 +113,6 @@ float particleNoise(std::uint32_t seed) {
     return static_cast<float>(seed & 0xffffffU) / static_cast<float>(0xffffffU) * 2.f - 1.f;
 }
 
-void setAttribute(GLuint index, int floats, int stride, int offset, bool perInstance) {
-    gl::EnableVertexAttribArray(index);
-    gl::VertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, stride * 4,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset * 4)));
-    gl::VertexAttribDivisor(index, perInstance ? 1 : 0);
-}
-
 void upload(GLuint buffer, const std::vector<float>& data) {
     gl::BindBuffer(GL_ARRAY_BUFFER, buffer);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
@@ -160,8 +153,8 @@ void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
     gl::BindVertexArray(batch.vertexArray);
     gl::GenBuffers(1, &batch.vertexBuffer);
     upload(batch.vertexBuffer, mesh.vertices);
-    setAttribute(0, 3, 6, 0, false);
-    setAttribute(1, 3, 6, 3, false);
+    gl::floatAttribute(0, 3, 6, 0, false);
+    gl::floatAttribute(1, 3, 6, 3, false);
     gl::GenBuffers(1, &batch.indexBuffer);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -171,9 +164,9 @@ void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
     gl::GenBuffers(1, &batch.instanceBuffer);
     gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
     for (int column = 0; column < 4; ++column)
-        setAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
-    setAttribute(6, 4, kInstanceFloats, 16, true);
-    setAttribute(7, 1, kInstanceFloats, 20, true);
+        gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
+    gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
+    gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
     gl::BindVertexArray(0);
 }
 
@@ -184,11 +177,11 @@ void WorldRenderer::buildParticleQuad() {
     gl::BindVertexArray(particleArray_);
     gl::GenBuffers(1, &particleQuad_);
     upload(particleQuad_, corners);
-    setAttribute(0, 2, 2, 0, false);
+    gl::floatAttribute(0, 2, 2, 0, false);
     gl::GenBuffers(1, &particleBuffer_);
     gl::BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    setAttribute(1, 4, kParticleFloats, 0, true);
-    setAttribute(2, 4, kParticleFloats, 4, true);
+    gl::floatAttribute(1, 4, kParticleFloats, 0, true);
+    gl::floatAttribute(2, 4, kParticleFloats, 4, true);
     gl::BindVertexArray(0);
 }
 

@@ -16,6 +16,10 @@ struct PngImage {
 
     // False, with the file and the reason in `error`, when the file cannot be read as a PNG.
     static bool read(const std::filesystem::path& file, PngImage& out, std::string& error);
+    // The size alone, from the header; false, with libpng's reason (or none), when the file is
+    // missing or no PNG.
+    static bool readSize(const std::filesystem::path& file, int& width, int& height,
+                         std::string& reason);
     // False, with the file and the reason in `error`, when it cannot be written.
     bool write(const std::filesystem::path& file, std::string& error) const;
 };

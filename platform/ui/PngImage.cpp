@@ -1,4 +1,4 @@
-#include "platform/render/gl/PngImage.h"
+#include "platform/ui/PngImage.h"
 
 #include <png.h>
 
@@ -74,20 +74,26 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
+bool PngImage::readSize(const std::filesystem::path& path, int& width, int& height,
+                        std::string& reason) {
+    File file(std::fopen(path.c_str(), "rb"));
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    if (!file || !decode(file.get(), w, h, nullptr, 0, reason, true)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool PngImage::read(const std::filesystem::path& path, PngImage& out, std::string& error) {
     std::string reason;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    {
-        File file(std::fopen(path.c_str(), "rb"));
-        if (!file || !decode(file.get(), width, height, nullptr, 0, reason, true)) {
-            error = path.string() + ": not a readable PNG file" +
-                    (reason.empty() ? "" : " (" + reason + ")");
-            return false;
-        }
+    if (!readSize(path, out.width, out.height, reason)) {
+        error = path.string() + ": not a readable PNG file" +
+                (reason.empty() ? "" : " (" + reason + ")");
+        return false;
     }
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
+    auto width = static_cast<png_uint_32>(out.width);
+    auto height = static_cast<png_uint_32>(out.height);
     out.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     File file(std::fopen(path.c_str(), "rb"));
     if (!file ||
