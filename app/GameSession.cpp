@@ -62,6 +62,12 @@ void GameSession::showIn(Display& display, std::function<void()> presenter) {
 }
 
 bool GameSession::takeScreenshot(const std::filesystem::path& file, std::string& error) {
+    // A folder that is not there fails before anything is drawn.
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    if (!std::filesystem::is_directory(folder)) {
+        error = "cannot write " + file.string() + ": no folder " + folder.string();
+        return false;
+    }
     if (!display_) {
         auto offscreen = std::make_unique<Display>();
         if (!offscreen->open(engine::Window::Kind::Offscreen, options_.width, options_.height,

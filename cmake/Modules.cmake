@@ -19,10 +19,11 @@ function(gravelight_module name dir)
 endfunction()
 
 # A test executable per folder under tests/, linked with every module:
-#   gravelight_test_folder(NAME DIR [RUN_UNDER COMMAND...])
-# RUN_UNDER wraps the executable, both when its tests are listed and when they run.
+#   gravelight_test_folder(NAME DIR [RUN_UNDER COMMAND...] [ENVIRONMENT VAR=VALUE...])
+# RUN_UNDER wraps the executable, both when its tests are listed and when they run; ENVIRONMENT
+# is set for its tests.
 function(gravelight_test_folder name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 folder "" "" "RUN_UNDER")
+  cmake_parse_arguments(PARSE_ARGV 2 folder "" "" "RUN_UNDER;ENVIRONMENT")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     return()
@@ -34,5 +35,9 @@ function(gravelight_test_folder name dir)
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
   target_link_libraries(${name} PRIVATE gravelight_everything GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE GRAVELIGHT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(folder_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${folder_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -186,23 +186,18 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
     EXPECT_THAT(result.out, HasSubstr("Plays the game in a window"));
 }
 
-// No display: one line naming the way out, never a crash. The offscreen picture still works.
-TEST_F(LaunchTest, WithoutADisplayTheWindowSaysSoAndAPictureIsTakenOffscreen) {
+// No display: one line naming the way out, never a crash.
+TEST_F(LaunchTest, WithoutADisplayTheWindowSaysSoAndSuggestsHeadless) {
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
     ::unsetenv("DISPLAY");
-    Result result = launchWith({"--content", fixtures().string(), "--scene", "Board", "--data-dir",
-                                dataDir().string(), "--frames", "2"});
+    const Result result = launchWith({"--content", fixtures().string(), "--scene", "Board",
+                                      "--data-dir", dataDir().string(), "--frames", "2"});
     if (display) ::setenv("DISPLAY", saved.c_str(), 1);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
               "gravelight: no display to open a window on; to play without one, run "
               "with --headless\n");
-
-    const auto picture = dataDir() / "board.png";
-    result = launchBoard({"--frames", "2", "--screenshot", picture.string()});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 TEST_F(LaunchTest, WithoutAScriptRunsUntilTheTimeIsUp) {

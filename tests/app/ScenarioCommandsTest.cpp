@@ -166,7 +166,7 @@ const CommandCase kGameCases[] = {
     {"CallNotClassDotName", "call Say", 1, "expected Class.name, got Say"},
     {"CallNoLiveBehaviour", "call Absent.Poke", 1, "no live Absent"},
     {"ScreenshotNowhere", "screenshot /no/such/folder/shot.png", 1,
-     "screenshot: cannot write /no/such/folder/shot.png"},
+     "screenshot: cannot write /no/such/folder/shot.png: no folder /no/such/folder"},
     {"Quit", "call Probe.Say bye\nquit\nexpect log bye"},
     {"NoFrameAfterQuit", "quit\nframes 1", 2, "the game has quit"},
     {"NoFrameAfterTheGameQuits", "call Probe.Quit\nwait 1", 2, "the game has quit"},

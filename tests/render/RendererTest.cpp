@@ -17,15 +17,20 @@
 namespace {
 
 // Every allocation of the test program passes through here, so a test can count those made
-// while it looks.
+// while it looks. Under AddressSanitizer the allocator is the sanitizer's, and nothing counts.
 std::atomic<long> allocations{0};
 
 }  // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* memory = std::malloc(size ? size : 1)) return memory;
     throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size ? size : 1);
 }
 void operator delete(void* memory) noexcept {
     std::free(memory);
@@ -33,6 +38,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#endif
 
 namespace engine::testing {
 namespace {
@@ -98,6 +104,9 @@ TEST_F(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
 }
 
 TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
+#endif
     renderer.draw(engine, kWidth, kHeight);
     engine.tick(1.0 / 60.0);
     const long before = allocations.load();

@@ -183,6 +183,18 @@ TEST_F(WindowTest, AScenarioPlaysInTheWindowFromTheFirstSceneIntoThePrologueWith
     }
 }
 
+// Headless, a picture still comes: drawn offscreen by the same renderer.
+TEST_F(WindowTest, HeadlessAPictureIsDrawnOffscreenAfterTheFramesAskedFor) {
+    const auto picture = folder_ / "splash.png";
+    std::ostringstream out, err;
+    const int status = launch({"--headless", "--data-dir", (folder_ / "data").string(), "--frames",
+                               "5", "--screenshot", picture.string()},
+                              out, err);
+    ASSERT_EQ(status, 0) << err.str();
+    const Picture shot(picture);
+    EXPECT_GT(shot.brightnessSpread(shot.whole()), 3.0);
+}
+
 // A player's session, recorded: SDL's own event queue is fed what a mouse and a keyboard would
 // send, at set displayed frames, and the loop runs on a clock that advances one step a frame.
 class RecordedSession {
