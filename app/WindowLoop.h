@@ -38,6 +38,7 @@ private:
     bool takeInput(bool feedToGame);
     int stepsDue();
     void matchScreenToWindow();
+    void applyCursor();
 
     GameSession& session_;
     Display& display_;

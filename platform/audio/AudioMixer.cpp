@@ -49,9 +49,16 @@ void AudioMixer::mix(const Engine& engine) {
     if (!device_) return;
     const auto queuedFrames =
         static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * kChannels));
-    framesToMix_ = static_cast<int>(kQueueAheadSeconds * rate_) - queuedFrames;
-    if (framesToMix_ <= 0) return;
-    buffer_.assign(static_cast<std::size_t>(framesToMix_) * kChannels, 0.f);
+    const int frames = static_cast<int>(kQueueAheadSeconds * rate_) - queuedFrames;
+    if (frames <= 0) return;
+    render(engine, frames, queued_);
+    SDL_QueueAudio(device_, queued_.data(), static_cast<Uint32>(queued_.size() * sizeof(float)));
+}
+
+void AudioMixer::render(const Engine& engine, int frames, std::vector<float>& out) {
+    framesToMix_ = frames;
+    out.assign(static_cast<std::size_t>(frames) * kChannels, 0.f);
+    buffer_ = &out;
     engine_ = &engine;
     for (auto& [key, heard] : heardThisMix_)
         heard = false;
@@ -66,9 +73,8 @@ void AudioMixer::mix(const Engine& engine) {
         playheads_.erase(it->first);
         it = heardThisMix_.erase(it);
     }
-    for (float& sample : buffer_)
+    for (float& sample : out)
         sample = std::clamp(sample, -1.f, 1.f);
-    SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
 }
 
 void AudioMixer::gather(const SceneObject& object) {
@@ -103,9 +109,9 @@ void AudioMixer::mixSound(const SoundKey& key, const AudioClip& clip, double sta
             at = std::fmod(at, length);
         }
         const auto index = static_cast<std::size_t>(at) * kChannels;
-        buffer_[static_cast<std::size_t>(frame) * kChannels] += samples->frames[index] * volume;
-        buffer_[static_cast<std::size_t>(frame) * kChannels + 1] +=
-            samples->frames[index + 1] * volume;
+        std::vector<float>& out = *buffer_;
+        out[static_cast<std::size_t>(frame) * kChannels] += samples->frames[index] * volume;
+        out[static_cast<std::size_t>(frame) * kChannels + 1] += samples->frames[index + 1] * volume;
     }
     playhead->second = at;
 }

@@ -28,7 +28,12 @@ public:
 
     // False, with the reason, when the machine has no audio device to play on.
     bool open(std::string& error);
+    // Tops the device's queue up with what the scene's sources play next.
     void mix(const Engine& engine);
+    // The next `frames` sample frames of the scene's sounds, as interleaved stereo floats at
+    // rate(), into `out`: what mix() queues, and what a test listens to without a device.
+    void render(const Engine& engine, int frames, std::vector<float>& out);
+    int rate() const { return rate_; }
 
 private:
     struct Samples {
@@ -44,7 +49,8 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
-    std::vector<float> buffer_;
+    std::vector<float> queued_;
+    std::vector<float>* buffer_ = nullptr;  // the one render() fills
     std::map<const AudioClip*, Samples> samples_;
     std::map<SoundKey, double> playheads_;  // in sample frames
     std::map<SoundKey, bool> heardThisMix_;
