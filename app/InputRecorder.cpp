@@ -9,6 +9,7 @@ namespace {
 
 // Nine significant digits bring a float back exactly.
 std::string number(float value) {
+    if (value == 0.f) value = 0.f;  // no "-0"
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace gravelight {
@@ -17,15 +18,16 @@ double percentile(std::vector<double> sorted, double fraction) {
 }  // namespace
 
 int benchRender(GameSession& session, Display* display, std::ostream& out, std::ostream& err) {
-    Display offscreen;
+    std::unique_ptr<Display> offscreen;
     std::string error;
     if (!display) {
-        if (!offscreen.open(engine::Window::Kind::Offscreen, session.options().width,
-                            session.options().height, error)) {
+        offscreen = std::make_unique<Display>();
+        if (!offscreen->open(engine::Window::Kind::Offscreen, session.options().width,
+                             session.options().height, error)) {
             err << "gravelight: " << error << "\n";
             return 2;
         }
-        display = &offscreen;
+        display = offscreen.get();
     }
     const int frames = session.options().benchRenderFrames;
     std::vector<double> milliseconds;

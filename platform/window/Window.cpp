@@ -50,6 +50,8 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
         return false;
     }
     videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The driver is chosen once the video starts; a window opened later chooses afresh.
+    if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!videoStarted_ || (!offscreen && isDisplayless(SDL_GetCurrentVideoDriver()))) {
         error = noDisplay;
         return false;

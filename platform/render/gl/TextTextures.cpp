@@ -23,7 +23,8 @@ TextTextures::~TextTextures() {
     }
     for (auto& [size, font] : fonts_)
         TTF_CloseFont(font);
-    if (TTF_WasInit()) TTF_Quit();
+    // SDL2_ttf counts its starts: only this one's is ended here.
+    if (started_) TTF_Quit();
 }
 
 std::filesystem::path TextTextures::fontFile() {
@@ -40,6 +41,7 @@ bool TextTextures::initialise(std::string& error) {
         error = std::string("SDL2_ttf: ") + TTF_GetError();
         return false;
     }
+    started_ = true;
     fontPath_ = fontFile();
     if (!font(16)) {
         error = "cannot open the font " + fontPath_.string() + ": " + TTF_GetError() +

@@ -53,6 +53,7 @@ private:
     TTF_Font* font(int pixelSize);
     Label render(const std::string& words, int pixelSize, int wrapWidth);
 
+    bool started_ = false;
     std::filesystem::path fontPath_;
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<const Text*, Entry> entries_;
