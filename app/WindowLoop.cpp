@@ -74,7 +74,8 @@ void WindowLoop::applyCursor() {
 }
 
 void WindowLoop::run(int frameLimit) {
-    while (!session_.hasQuit() && !session_.isOutOfTime()) {
+    // A player plays as long as they like: --max-seconds bounds headless runs and scenarios.
+    while (!session_.hasQuit()) {
         if (!takeInput(true)) {
             session_.quit();
             break;

@@ -22,8 +22,8 @@ public:
     WindowLoop(GameSession& session, Display& display, InputRecorder* recorder,
                Clock clock = realClock());
 
-    // Plays until the window is closed, the game quits, the run's time is up or `frameLimit`
-    // fixed steps have run (0: no limit). The last frame drawn is still in the back buffer.
+    // Plays until the window is closed, the game quits or `frameLimit` fixed steps have run (0:
+    // no limit). The last frame drawn is still in the back buffer.
     void run(int frameLimit);
     // What a scenario in the window does after each of its frames: draw it, show it and keep the
     // window answering; closing it quits the game. The scenario is the only input.

@@ -35,11 +35,13 @@ TEST(LaunchOptionsTest, DefaultsAreTheFirstSceneAtSixtyFramesASecond) {
 TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
     const std::optional<LaunchOptions> options = LaunchOptions::parse(
-        {"--headless", "--data-dir",    "/tmp/d",  "--scene",    "MainMenu",
-         "--script",   "a.scn",         "--dt",    "0.02",       "--max-seconds",
-         "12",         "--log",         "run.log", "--platform", "iphone",
-         "--app-id",   "org.example.x", "--width", "640",        "--height",
-         "960",        "--content",     "/tmp/c"},
+        {"--headless",   "--data-dir",    "/tmp/d",   "--scene",    "MainMenu",
+         "--script",     "a.scn",         "--dt",     "0.02",       "--max-seconds",
+         "12",           "--log",         "run.log",  "--platform", "iphone",
+         "--app-id",     "org.example.x", "--width",  "640",        "--height",
+         "960",          "--content",     "/tmp/c",   "--record",   "r.scn",
+         "--screenshot", "s.png",         "--frames", "30",         "--bench-render",
+         "100"},
         error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -53,6 +55,10 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->width, 640);
     EXPECT_EQ(options->height, 960);
     EXPECT_EQ(options->contentDir, "/tmp/c");
+    EXPECT_EQ(options->recordFile, "r.scn");
+    EXPECT_EQ(options->screenshotFile, "s.png");
+    EXPECT_EQ(options->frames, 30);
+    EXPECT_EQ(options->benchRenderFrames, 100);
 }
 
 struct BadArguments {
@@ -79,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"FractionalWidth", {"--width", "12.5"}, "--width takes a whole number of pixels above 0, got \"12.5\""},
     BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
     BadArguments{"UnknownPlatform", {"--platform", "ios"}, "--platform takes android, iphone or desktop, got \"ios\""},
-    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""}),
+    BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""},
+    BadArguments{"NoFrames", {"--frames", "0"}, "--frames takes a whole number of frames above 0, got \"0\""},
+    BadArguments{"BenchNotACount", {"--bench-render", "many"}, "--bench-render takes a whole number of frames above 0, got \"many\""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
