@@ -52,6 +52,14 @@ std::filesystem::path userDataDir() {
     return "gravelight";
 }
 
+bool hasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+std::filesystem::path systemFont() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
 std::filesystem::path contentDir(const std::filesystem::path& built) {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -17,6 +17,13 @@ bool openUrl(const std::string& url);
 // $XDG_DATA_HOME is ignored, as the XDG rules ask.
 std::filesystem::path userDataDir();
 
+// Whether there is a display to open a window on ($DISPLAY or $WAYLAND_DISPLAY).
+bool hasDisplay();
+
+// The font the UI's texts are drawn in when the content brings none: Debian's DejaVu Sans Bold
+// (fonts-dejavu-core).
+std::filesystem::path systemFont();
+
 // The game's content: an installed game's (share/gravelight/content beside the bin folder of
 // the running executable), else the build's own `built` (the source tree's content folder).
 std::filesystem::path contentDir(const std::filesystem::path& built);

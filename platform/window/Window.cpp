@@ -1,7 +1,8 @@
 #include "platform/window/Window.h"
 
-#include <cstdlib>
 #include <string_view>
+
+#include "platform/core/Desktop.h"
 
 namespace engine {
 namespace {
@@ -17,16 +18,6 @@ void askForCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-}
-
-// On a desktop without X or Wayland there is nothing to try, and SDL's probing would only print
-// its own complaints before ours.
-bool desktopHasDisplay() {
-#if defined(__linux__) && !defined(__ANDROID__)
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
 }
 
 }  // namespace
@@ -45,7 +36,9 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     const char* noDisplay =
         "no display to open a window on; to play without one, run with --headless";
-    if (!offscreen && !desktopHasDisplay()) {
+    // On a desktop without X or Wayland there is nothing to try, and SDL's probing would only
+    // print its own complaints before ours.
+    if (!offscreen && !desktop::hasDisplay()) {
         error = noDisplay;
         return false;
     }

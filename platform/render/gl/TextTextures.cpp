@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Desktop.h"
 #include "platform/core/Engine.h"
 #include "platform/render/gl/SpriteTextures.h"
 #include "platform/ui/Text.h"
@@ -12,7 +13,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
 
 }  // namespace
@@ -33,7 +33,7 @@ std::filesystem::path TextTextures::fontFile() {
         const std::filesystem::path bundled = engine->contentDir() / kBundledFont;
         if (std::filesystem::exists(bundled)) return bundled;
     }
-    return kSystemFont;
+    return desktop::systemFont();
 }
 
 bool TextTextures::initialise(std::string& error) {

@@ -38,7 +38,8 @@ public:
     Label of(const Text& text, int pixelSize, int wrapWidth);
     void endFrame();
 
-    // The font every text is drawn in: the bundled one, else Debian's DejaVu Sans Bold.
+    // The font every text is drawn in: the content's fonts/DejaVuSans-Bold.ttf (a phone's),
+    // else the desktop's own.
     static std::filesystem::path fontFile();
 
 private:
