@@ -1,12 +1,14 @@
 // The steps a recorded session is made of: each feeds one input event as the window took it in,
-// without running a frame (the recording's "frames N" does that), so several events can land
-// between the same two frames as they did in the window. See InputRecorder.
+// or the window's new size, without running a frame (the recording's "frames N" does that), so
+// several events can land between the same two frames as they did in the window. See
+// InputRecorder.
 
 #include "app/CommandTable.h"
 #include "app/Scenario.h"
 #include "app/ScenarioFailure.h"
 #include "platform/input/InputEvent.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace gravelight {
 namespace {
@@ -52,6 +54,11 @@ void addInputEventCommands(CommandTable& table) {
     });
     table.add("input touch-up", "FINGER X Y",
               [](Scenario&, const CommandArgs& args) { feed(pointerEvent(Kind::TouchUp, args)); });
+    table.add("screen", "WIDTH HEIGHT", [](Scenario&, const CommandArgs& args) {
+        if (args.count(0) < 1 || args.count(1) < 1) fail("a screen of no pixels");
+        engine::UiSystem::current().setScreenSize(
+            {static_cast<float>(args.count(0)), static_cast<float>(args.count(1))});
+    });
 }
 REGISTER_SCENARIO_COMMANDS(addInputEventCommands);
 

@@ -72,6 +72,12 @@ void InputRecorder::record(int framesRun, const engine::InputEvent& event) {
     out_ << stepFor(event) << "\n";
 }
 
+void InputRecorder::recordScreenSize(int framesRun, int width, int height) {
+    if (!out_.is_open()) return;
+    catchUp(framesRun);
+    out_ << "screen " << width << " " << height << "\n";
+}
+
 void InputRecorder::finish(int framesRun) {
     if (!out_.is_open()) return;
     catchUp(framesRun);

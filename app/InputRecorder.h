@@ -18,6 +18,8 @@ public:
     bool open(const std::filesystem::path& file, int width, int height, std::string& error);
     // `framesRun` is how many frames have run before the event.
     void record(int framesRun, const engine::InputEvent& event);
+    // The window took a new size: "screen W H", as the game's layout follows it.
+    void recordScreenSize(int framesRun, int width, int height);
     // The frames after the last event, so the replay runs as long as the session did.
     void finish(int framesRun);
 

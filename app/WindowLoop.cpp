@@ -43,7 +43,12 @@ bool WindowLoop::takeInput(bool feedToGame) {
     events_.poll({static_cast<float>(display_.window().width()),
                   static_cast<float>(display_.window().height())},
                  {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, frameEvents_);
-    if (frameEvents_.resized) matchScreenToWindow();
+    if (frameEvents_.resized) {
+        matchScreenToWindow();
+        if (recorder_ && feedToGame)
+            recorder_->recordScreenSize(session_.framesRun(), display_.window().width(),
+                                        display_.window().height());
+    }
     if (feedToGame) {
         for (const engine::InputEvent& event : frameEvents_.input) {
             if (recorder_) recorder_->record(session_.framesRun(), event);
