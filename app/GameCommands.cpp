@@ -139,8 +139,10 @@ void addGameCommands(CommandTable& table) {
     table.add("teleport", "PATH X Y Z [YAW]", teleport);
     table.add("call", "Class.Operation [ARG]", callOperation);
     table.add("set", "Class.field VALUE", writeSetting);
-    // Pictures need the window; headless there is nothing to take.
-    table.add("screenshot", "FILE", [](Scenario&, const CommandArgs&) {});
+    table.add("screenshot", "FILE", [](Scenario& scenario, const CommandArgs& args) {
+        std::string error;
+        if (!scenario.session().takeScreenshot(args.text(0), error)) fail("screenshot: " + error);
+    });
     table.add("quit", "",
               [](Scenario& scenario, const CommandArgs&) { scenario.session().quit(); });
 }

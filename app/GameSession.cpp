@@ -37,8 +37,10 @@ GameSession::GameSession(const LaunchOptions& options) : options_(options) {
 }
 
 GameSession::~GameSession() {
-    // The scene goes first: its behaviours may still write preferences on their way out.
+    // The scene goes first: its behaviours may still write preferences on their way out. The
+    // offscreen display after it, as the engine's objects never reach into it.
     engine_.reset();
+    offscreen_.reset();
     engine::Application::removeStateListener(stateListener_);
     prefs_->flushBeforeExit();
 }
@@ -66,7 +68,33 @@ bool GameSession::start(std::string& error) {
 
 void GameSession::frame() {
     engine_->tick(options_.frameStep);
+    ++framesRun_;
     flushIfQuit();
+    if (presenter_) presenter_();
+}
+
+void GameSession::showIn(Display& display, std::function<void()> presenter) {
+    display_ = &display;
+    presenter_ = std::move(presenter);
+}
+
+bool GameSession::takeScreenshot(const std::filesystem::path& file, std::string& error) {
+    // A folder that is not there fails before anything is drawn.
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    if (!std::filesystem::is_directory(folder)) {
+        error = "cannot write " + file.string() + ": no folder " + folder.string();
+        return false;
+    }
+    if (!display_) {
+        auto offscreen = std::make_unique<Display>();
+        if (!offscreen->open(engine::Window::Kind::Offscreen, options_.width, options_.height,
+                             error))
+            return false;
+        offscreen_ = std::move(offscreen);
+        display_ = offscreen_.get();
+    }
+    display_->draw(*engine_);
+    return display_->writeScreenshot(file, error);
 }
 
 void GameSession::runToEnd() {

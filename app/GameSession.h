@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/Display.h"
 #include "app/LaunchOptions.h"
 #include "platform/core/Context.h"
 #include "platform/core/Engine.h"
@@ -29,8 +32,9 @@ public:
     // Loads the first scene; false, with the reason in `error`, when it cannot be loaded.
     bool start(std::string& error);
 
-    // One frame of the fixed step.
+    // One frame of the fixed step, then the presenter, if there is one.
     void frame();
+    int framesRun() const { return framesRun_; }
     // Frames until the game quits or the run's time is up: the run without a scenario.
     void runToEnd();
     // What the `quit` step and the game's own quitting come to.
@@ -46,6 +50,14 @@ public:
     // Simulated seconds since the start: the frame steps run so far.
     double elapsedSeconds() const { return engine_->clock().realTime; }
     bool isOutOfTime() const;
+
+    // The window the game is shown in, drawn after every frame by `presenter` (a scenario in
+    // the window); none headless.
+    void showIn(Display& display, std::function<void()> presenter);
+    // Draws the current frame and writes it as a PNG: in the window, or headless through an
+    // offscreen display opened on first use. False, with the reason, when there is no GL context
+    // to draw with or the file cannot be written.
+    bool takeScreenshot(const std::filesystem::path& file, std::string& error);
 
     engine::Engine& engine() { return *engine_; }
     const engine::Engine& engine() const { return *engine_; }
@@ -68,6 +80,10 @@ private:
     bool stoppedBySignal_ = false;
     class SceneLoadWatch;
     SceneLoadWatch* sceneLoads_ = nullptr;
+    int framesRun_ = 0;
+    Display* display_ = nullptr;
+    std::unique_ptr<Display> offscreen_;
+    std::function<void()> presenter_;
 };
 
 }  // namespace gravelight

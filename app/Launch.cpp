@@ -7,12 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "app/Display.h"
 #include "app/GameSession.h"
+#include "app/InputRecorder.h"
 #include "app/LaunchOptions.h"
+#include "app/RenderBench.h"
 #include "app/Scenario.h"
 #include "app/ScenarioLog.h"
 #include "app/ScenarioScript.h"
 #include "app/StopSignals.h"
+#include "app/WindowLoop.h"
+#include "platform/core/Application.h"
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Context.h"
 #include "platform/core/Engine.h"
@@ -29,13 +34,6 @@ namespace {
 constexpr int kNormalEnd = 0;
 constexpr int kScenarioFailed = 1;
 constexpr int kBadStart = 2;
-
-// The scenario to play: the one asked for, or, while the game has no window, the demo in its
-// place.
-std::filesystem::path scenarioFor(const LaunchOptions& options) {
-    if (!options.script.empty() || options.headless) return options.script;
-    return options.contentDir / kDemoScenario;
-}
 
 // The log file stays open for one run.
 class LogFile {
@@ -147,39 +145,108 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std
     return kNormalEnd;
 }
 
+void logRunEnd(const GameSession& session, ScenarioLog& log) {
+    log.writeOwnLine((session.hasQuit() ? "the game quit after " : "ran for ") +
+                     engine::formatNumber(session.elapsedSeconds()) + " s");
+}
+
+// Headless: the scenario, or frames until the game quits, the time is up or --frames have run,
+// then the picture asked for.
+int playHeadless(GameSession& session, Scenario& scenario, ScenarioLog& log,
+                 const std::optional<ScenarioScript>& script, std::ostream& out,
+                 std::ostream& err) {
+    const LaunchOptions& options = session.options();
+    if (script) return report(scenario.play(*script), session, log, err);
+    if (options.benchRenderFrames > 0) return benchRender(session, nullptr, out, err);
+    while (!session.hasQuit() && !session.isOutOfTime() &&
+           (options.frames == 0 || session.framesRun() < options.frames))
+        session.frame();
+    logRunEnd(session, log);
+    std::string error;
+    if (!options.screenshotFile.empty() && !session.takeScreenshot(options.screenshotFile, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    return kNormalEnd;
+}
+
+// In the window: the scenario shown frame by frame, the render benchmark, or the game itself,
+// recorded if asked.
+int playInWindow(GameSession& session, Display& display, Scenario& scenario, ScenarioLog& log,
+                 const std::optional<ScenarioScript>& script, std::ostream& out,
+                 std::ostream& err) {
+    const LaunchOptions& options = session.options();
+    std::string error;
+    InputRecorder recorder;
+    if (!options.recordFile.empty() && !recorder.open(options.recordFile, display.window().width(),
+                                                      display.window().height(), error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    // A player's links leave the game for the system's browser or store; headless they are only
+    // recorded.
+    engine::Application::setUrlHandler(
+        [](const std::string& url) { engine::Application::openExternally(url); });
+    WindowLoop loop(session, display, options.recordFile.empty() ? nullptr : &recorder);
+    // Sound is welcome but not needed: without a device the game plays on silent.
+    engine::AudioMixer mixer;
+    if (mixer.open(error)) {
+        loop.playSoundOn(&mixer);
+    } else {
+        err << "gravelight: " << error << "; playing on without sound\n";
+    }
+    if (script) {
+        session.showIn(display, [&loop] { loop.showScenarioFrame(); });
+        return report(scenario.play(*script), session, log, err);
+    }
+    if (options.benchRenderFrames > 0) return benchRender(session, &display, out, err);
+    session.showIn(display, nullptr);
+    loop.run(options.frames);
+    logRunEnd(session, log);
+    if (!options.screenshotFile.empty() &&
+        !display.writeScreenshot(options.screenshotFile, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
+    return kNormalEnd;
+}
+
 int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
-         std::ostream& err) {
+         std::ostream& out, std::ostream& err) {
     engine::DataDirLock dataLock;
     if (!lockDataDir(dataLock, options, err)) return kBadStart;
     ScenarioLog log;
     reportDamagedContent(options.contentDir);
+    std::string error;
+    // The window opens before the game starts, so the first scene's first frame is seen.
+    Display display;
+    if (!options.headless &&
+        !display.open(engine::Window::Kind::OnScreen, options.width, options.height, error)) {
+        err << "gravelight: " << error << "\n";
+        return kBadStart;
+    }
     GameSession session(options);
     Scenario scenario(session, log);
     if (script) {
         const Scenario::Outcome given = scenario.prepare(*script);
         if (!given.passed) return report(given, session, log, err);
     }
-    std::string error;
     if (!session.start(error)) {
         err << "gravelight: " << error << "\n";
         return kBadStart;
     }
-    if (!script) {
-        session.runToEnd();
-        log.writeOwnLine((session.hasQuit() ? "the game quit after " : "ran for ") +
-                         engine::formatNumber(session.elapsedSeconds()) + " s");
-        return kNormalEnd;
-    }
-    return report(scenario.play(*script), session, log, err);
+    if (options.headless) return playHeadless(session, scenario, log, script, out, err);
+    return playInWindow(session, display, scenario, log, script, out, err);
 }
 
-// The demo plays a whole run through the menus and chapters; on the player's own saved progress
-// it would overwrite it, so unless a data folder is named it plays on a fresh private folder of
-// its own (mode 0700, a name no one can guess ahead), removed when the run ends.
+// The bundled demo plays a whole run through the menus and chapters; on the player's own saved
+// progress it would overwrite it, so unless a data folder is named it plays on a fresh private
+// folder of its own (mode 0700, a name no one can guess ahead), removed when the run ends.
 class DemoData {
 public:
     bool prepare(LaunchOptions& options, std::string& error) {
-        if (!options.script.empty() || options.headless || !options.dataDir.empty()) return true;
+        const bool demo = options.script == options.contentDir / kDemoScenario;
+        if (!demo || !options.dataDir.empty()) return true;
         std::string name =
             (std::filesystem::temp_directory_path() / "gravelight-demo-XXXXXX").string();
         if (!::mkdtemp(name.data())) {
@@ -236,9 +303,8 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!options->sceneToFormat.empty()) return formatScene(*options, err);
     if (options->checkContentOnly) return checkContent(options->contentDir, out, err);
     std::optional<ScenarioScript> script;
-    const std::filesystem::path scriptFile = scenarioFor(*options);
-    if (!scriptFile.empty()) {
-        script = loadScenario(scriptFile, error);
+    if (!options->script.empty()) {
+        script = loadScenario(options->script, error);
         if (!script) return badStart(error);
     }
     LaunchOptions runOptions = *options;
@@ -250,7 +316,7 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     LogFile logFile;
     if (!logFile.open(options->logFile, error)) return badStart(error);
     const StopSignals stopSignals;
-    return play(runOptions, script, err);
+    return play(runOptions, script, out, err);
 }
 
 }  // namespace gravelight

@@ -101,6 +101,26 @@ const std::map<std::string, ValueReader>& valueOptions() {
              expected = "a file";
              return !v.empty();
          }},
+        {"--record",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.recordFile = v;
+             return true;
+         }},
+        {"--screenshot",
+         [](LaunchOptions& o, const std::string& v, std::string&) {
+             o.screenshotFile = v;
+             return true;
+         }},
+        {"--frames",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a whole number of frames above 0";
+             return parsePositiveInt(v, o.frames);
+         }},
+        {"--bench-render",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             expected = "a whole number of frames above 0";
+             return parsePositiveInt(v, o.benchRenderFrames);
+         }},
     };
     return table;
 }
@@ -145,25 +165,22 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
 
 std::string LaunchOptions::helpText() {
     return std::string(
-               "usage: gravelight --headless [options]\n"
+               "usage: gravelight [--headless] [options]\n"
                "\n"
-               "Runs the game without a window, on a fixed frame step, from the first scene (\"") +
+               "Plays the game in a window from the first scene (\"") +
            kFirstScene +
-           "\"),\n"
-           "until the scenario ends, the game quits or --max-seconds of simulated time have "
-           "passed.\n"
-           "The window comes later: for now, without --headless the game runs headless just the "
-           "same,\n"
-           "playing the bundled demo scenario (content/" +
-           kDemoScenario +
-           ") unless --script is given.\n"
+           "\"), on the same fixed frame step as\n"
+           "headless, with touch, mouse and keyboard. With --headless it runs without a window "
+           "until the\n"
+           "scenario ends, the game quits or --max-seconds of simulated time have passed.\n"
            "\n"
            "  --data-dir DIR      where the saved preferences live (default: the user's data "
            "folder)\n"
            "  --scene NAME        the scene to start in\n"
            "  --script FILE       a scenario script to play\n"
            "  --dt SECONDS        the frame step, from 0.0001 to 1/3 (default 1/60)\n"
-           "  --max-seconds N     stop after N seconds of simulated time (default 600)\n"
+           "  --max-seconds N     stop after N seconds of simulated time (default 600; headless "
+           "and scenarios)\n"
            "  --log FILE          also write the log to FILE\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"
            "  --app-id ID         the application identifier\n"
@@ -175,6 +192,11 @@ std::string LaunchOptions::helpText() {
            "  --format-scene FILE rewrite a scene or prefab file in the canonical compact form\n"
            "  --ads-config FILE   how the simulated ads behave (default ads.json in the "
            "content folder)\n"
+           "  --record FILE       write the session's input as a scenario that replays it\n"
+           "  --screenshot FILE   write a PNG of the last frame on exit\n"
+           "  --frames N          exit after N frames\n"
+           "  --bench-render N    draw N frames and print the median and 95th-percentile frame "
+           "times\n"
            "\n"
            "Every scene and prefab is checked before the first scene, and what does not load is "
            "logged.\n"

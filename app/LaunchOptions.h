@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Desktop.h"
+
 namespace gravelight {
+
+// The bundled demo, relative to the content folder.
+inline constexpr const char* kDemoScenario = "scenarios/demo.scn";
 
 // The scene the game starts in, unless --scene names another.
 inline constexpr const char* kFirstScene = "Splash";
-// What `gravelight` plays without a window and without --script (see helpText()).
-inline constexpr const char* kDemoScenario = "scenarios/demo.scn";
 
 // The shortest frame step: 10 000 frames a second is far beyond any screen, and a step much
 // shorter turns a wait of seconds into more frames than a run can count.
@@ -20,6 +23,7 @@ inline constexpr double kMinFrameStep = 1e-4;
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]
 //              [--width W] [--height H] [--content DIR] [--ads-config FILE]
+//   gravelight [the same] [--record FILE] [--screenshot FILE --frames N] [--bench-render N]
 //   gravelight --check-content [--content DIR]
 //   gravelight --format-scene FILE [--content DIR]
 struct LaunchOptions {
@@ -34,8 +38,12 @@ struct LaunchOptions {
     std::string appId;                 // empty: the application's own identifier
     int width = 1280;
     int height = 720;
-    std::filesystem::path contentDir = GRAVELIGHT_CONTENT_DIR;
-    std::filesystem::path adsConfig;  // empty: ads.json in the content folder
+    std::filesystem::path contentDir = engine::desktop::contentDir(GRAVELIGHT_CONTENT_DIR);
+    std::filesystem::path adsConfig;       // empty: ads.json in the content folder
+    std::filesystem::path recordFile;      // empty: the session is not recorded
+    std::filesystem::path screenshotFile;  // empty: no picture on exit
+    int frames = 0;                        // 0: no limit; else frames to play before exiting
+    int benchRenderFrames = 0;             // 0: no render benchmark
     bool helpRequested = false;
     bool checkContentOnly = false;
     std::filesystem::path sceneToFormat;  // empty: none

@@ -39,7 +39,14 @@ bool valuesMatch(std::string_view actual, std::string_view expected) {
 }
 
 std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Built by appending into one string: GCC 12 at -O3 takes `"\"" + std::string(text)` for
+    // an overlapping copy and warns (-Wrestrict) where there is none.
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace gravelight

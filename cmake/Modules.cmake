@@ -26,6 +26,27 @@ function(gravelight_folder_include folder out)
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
+# A module's headers alone: a link per header of `folder`, none to its sub-folders, which are
+# modules of their own (the renderer's GL internals under platform/render/gl stay out of reach
+# of whatever uses platform/render). A header added later is linked at the next configure.
+function(gravelight_module_include folder out)
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(root "${CMAKE_BINARY_DIR}/include/${key}")
+  if(IS_SYMLINK "${root}/${folder}")
+    file(REMOVE "${root}/${folder}")  # a link to the whole folder, as earlier builds made
+  endif()
+  file(MAKE_DIRECTORY "${root}/${folder}")
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/${folder}"
+    "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+  foreach(header IN LISTS headers)
+    if(NOT EXISTS "${root}/${folder}/${header}")
+      file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}/${header}" "${root}/${folder}/${header}"
+        SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
 # gravelight_module(NAME DIR DEPENDENCIES...): the modules and libraries NAME really uses.
 function(gravelight_module name dir)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -34,7 +55,7 @@ function(gravelight_module name dir)
   endif()
   add_library(${name} OBJECT ${sources})
   file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  gravelight_folder_include("${folder}" include_root)
+  gravelight_module_include("${folder}" include_root)
   target_include_directories(${name} PUBLIC "${include_root}")
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
   target_compile_definitions(${name} PUBLIC
@@ -77,18 +98,29 @@ function(gravelight_link_modules target)
   target_link_libraries(${target} PRIVATE ${closure} ${others} Threads::Threads)
 endfunction()
 
-# A test executable per folder under tests/, linked with the modules its tests use.
+# A test executable per folder under tests/, linked with the modules its tests use:
+#   gravelight_test_folder(NAME DIR MODULES... [RUN_UNDER COMMAND...] [ENVIRONMENT VAR=VALUE...])
+# RUN_UNDER wraps the executable, both when its tests are listed and when they run; ENVIRONMENT
+# is set for its tests.
 function(gravelight_test_folder name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 folder "" "" "RUN_UNDER;ENVIRONMENT")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(folder_RUN_UNDER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${folder_RUN_UNDER}")
+  endif()
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
   gravelight_folder_include(tests tests_root)
   target_include_directories(${name} PRIVATE "${tests_root}")
-  gravelight_link_modules(${name} ${ARGN})
+  gravelight_link_modules(${name} ${folder_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE GRAVELIGHT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(folder_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${folder_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

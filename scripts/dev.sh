@@ -11,7 +11,7 @@ packages=(
     nlohmann-json3-dev libglm-dev libsqlite3-dev libbullet-dev
     libsdl2-dev libsdl2-ttf-dev libgl-dev libcurl4-openssl-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
 
 install_missing() {

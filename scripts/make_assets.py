@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the game's placeholder sprites and sounds: plain shapes and synthesised tones.
+"""Makes the game's placeholder sprites and sounds: plain shapes and synthesised tones, and the
+desktop icon.
 
-Run from the repository root; it rewrites content/sprites/*.png and content/sounds/*.wav.
+Run from the repository root; it rewrites content/sprites/*.png, content/sounds/*.wav and
+packaging/gravelight.png.
 """
 import math
 import struct
@@ -11,6 +13,7 @@ from pathlib import Path
 
 SPRITES = Path("content/sprites")
 SOUNDS = Path("content/sounds")
+ICON = Path("packaging/gravelight.png")
 
 
 def write_png(path, width, height, pixel):
@@ -73,6 +76,25 @@ def make_sprites():
     write_png(SPRITES / "black.png", 4, 4, lambda x, y: (0, 0, 0, 255))
 
 
+def icon(x, y, size=256):
+    """A lantern's warm glow on a night sky, over the dark line of a grave mound."""
+    dx, dy = (x - size * 0.5) / size, (y - size * 0.42) / size
+    glow = max(0.0, 1.0 - math.sqrt(dx * dx + dy * dy) * 3.2) ** 1.6
+    corner = min(x, y, size - 1 - x, size - 1 - y)
+    if corner < 24 and math.hypot(max(0, 24 - x, x - (size - 25)), max(0, 24 - y, y - (size - 25))) > 24:
+        return (0, 0, 0, 0)
+    if y > size * 0.74 - 18 * math.cos((x / size - 0.5) * math.pi):
+        return (8, 8, 12, 255)
+    sky = (14, 16, 30)
+    warm = (255, 190, 90)
+    return tuple(int(s + (w - s) * glow) for s, w in zip(sky, warm)) + (255,)
+
+
+def make_icon():
+    ICON.parent.mkdir(parents=True, exist_ok=True)
+    write_png(ICON, 256, 256, icon)
+
+
 def write_tone(path, seconds, notes, volume=0.4, rate=22050):
     frames = bytearray()
     count = int(seconds * rate)
@@ -116,3 +138,4 @@ def make_sounds():
 if __name__ == "__main__":
     make_sprites()
     make_sounds()
+    make_icon()

@@ -37,6 +37,13 @@ void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
     r.field("duration", &ParticleSystem::duration_)
         .field("loop", &ParticleSystem::loop_)
         .field("playOnAwake", &ParticleSystem::playOnAwake_)
+        .field("color", &ParticleSystem::color)
+        .field("size", &ParticleSystem::size)
+        .field("speed", &ParticleSystem::speed)
+        .field("particleLifetime", &ParticleSystem::particleLifetime)
+        .field("rate", &ParticleSystem::rate)
+        .field("burst", &ParticleSystem::burst)
+        .field("spread", &ParticleSystem::spread)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Registry.h"
 
 namespace engine {
@@ -8,8 +9,21 @@ namespace engine {
 // while the game is paused. A system that does not loop stops being played `duration` seconds
 // after play(); a looping one plays until stop(). With playOnAwake it plays each time it becomes
 // enabled; disabling it or deactivating its object stops it.
+//
+// How the particles look is for the renderer alone: each is a billboard of `color` and `size`
+// that flies out of the object's forward cone at `speed` for `particleLifetime` seconds; `rate` a
+// second stream out while it plays, and `burst` more leave at once when it starts (a muzzle flash,
+// the dust of an impact).
 class ParticleSystem : public Behaviour {
 public:
+    Color color = Color::white();
+    float size = 0.1f;              // world units
+    float speed = 1.f;              // world units a second
+    float particleLifetime = 0.5f;  // seconds
+    float rate = 20.f;              // particles a second
+    int burst = 0;                  // particles at the start
+    float spread = 0.5f;            // of the cone, 0 a straight line, 1 a half sphere
+
     // Plays from the start, also when it is playing already.
     void play();
     void stop();
@@ -19,6 +33,8 @@ public:
 
     float duration() const { return duration_; }
     bool loop() const { return loop_; }
+    // Game time at the last play(), for the renderer's particles.
+    double startedAt() const { return startedAt_; }
     void setLoop(bool loop) { loop_ = loop; }
 
     void onEnable() override;

@@ -41,6 +41,11 @@ public:
     float time() const;
     // The one-shots still sounding.
     std::vector<OneShot> activeOneShots() const;
+    // Every one-shot started and not yet let go, also those past their end: the mixer's view,
+    // read every frame without a copy.
+    const std::vector<OneShot>& oneShots() const { return oneShots_; }
+    // When play() last started the clip, in real time.
+    double startedAt() const { return startedAt_; }
     // How many times play() started the clip; tests and the log of the frontend read it.
     int playCount() const { return playCount_; }
 

@@ -1,14 +1,11 @@
 #include "platform/core/Application.h"
 
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 
 #include "platform/core/Context.h"
+#include "platform/core/Desktop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -113,33 +110,7 @@ bool Application::openExternally(const std::string& url) {
         Log::warning("refused to open " + url);
         return false;
     }
-    // The arguments are made before forking: after fork the child only calls exec.
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    // Two forks, so the browser's launcher belongs to init and the game never waits on it nor
-    // leaves a zombie behind.
-    const pid_t child = fork();
-    if (child < 0) {
-        Log::error("cannot start xdg-open: fork failed");
-        return false;
-    }
-    if (child == 0) {
-        const pid_t launcher = fork();
-        if (launcher == 0) {
-            execvp(argv[0], argv);
-            _exit(127);
-        }
-        _exit(launcher < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::error("cannot start xdg-open: the launcher could not fork");
-        return false;
-    }
-    return true;
+    return desktop::openUrl(url);
 }
 
 void Application::quit() {

@@ -61,6 +61,10 @@ public:
     }
     SceneObject* find(std::string_view path) const { return tree_.find(path); }
     std::vector<SceneObject*> roots() const { return tree_.roots(); }
+    // The same roots without a copy, for a walk that runs every frame (the renderer's).
+    const std::vector<std::unique_ptr<SceneObject>>& rootObjects() const {
+        return tree_.rootObjects();
+    }
     std::vector<SceneObject*> keptObjects() const { return tree_.keptObjects(); }
 
     // --- scenes

@@ -36,6 +36,7 @@ public:
     bool isKeptAcrossLoads(const SceneObject& object) const;
     SceneObject* find(std::string_view path) const;
     std::vector<SceneObject*> roots() const;
+    const std::vector<std::unique_ptr<SceneObject>>& rootObjects() const { return roots_; }
     std::vector<SceneObject*> keptObjects() const;
     bool empty() const { return roots_.empty(); }
     // Frees what was destroyed during the frame.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/Context.h"
+#include "platform/core/Desktop.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -250,13 +251,7 @@ void Prefs::setActive(Prefs* store) {
 }
 
 std::filesystem::path Prefs::defaultDataDir() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
-        return std::filesystem::path(dataHome) / "gravelight";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "gravelight";
-    return "gravelight";
+    return desktop::userDataDir();
 }
 
 }  // namespace engine

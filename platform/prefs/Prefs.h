@@ -81,8 +81,7 @@ public:
     static Prefs& active();
     static void setActive(Prefs* store);
 
-    // $XDG_DATA_HOME/gravelight, else $HOME/.local/share/gravelight, else "gravelight" in the
-    // working folder. A relative $XDG_DATA_HOME is ignored, as the XDG rules ask.
+    // The platform's folder for the player's data (desktop::userDataDir on a desktop).
     static std::filesystem::path defaultDataDir();
 
 private:

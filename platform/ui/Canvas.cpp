@@ -1,11 +1,14 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/ui/UiSystem.h"
 
 namespace engine {
 
 void Canvas::reflect(Reflector<Canvas>& r) {
-    r.field("sortingOrder", &Canvas::sortingOrder);
+    r.field("sortingOrder", &Canvas::sortingOrder)
+        .field("referenceResolution", &Canvas::referenceResolution);
 }
 REGISTER_BEHAVIOUR(Canvas);
 
@@ -17,6 +20,12 @@ Canvas* Canvas::first() {
         if (Canvas* canvas = root->getComponentInChildren<Canvas>()) return canvas;
     }
     return nullptr;
+}
+
+float Canvas::scaleFactor() const {
+    if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f) return 1.f;
+    const glm::vec2 screen = UiSystem::current().screenSize();
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
 ScreenRect Canvas::screenRect() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "platform/core/Registry.h"
 #include "platform/ui/ScreenRect.h"
 
@@ -8,9 +10,19 @@ namespace engine {
 // The root of a UI: the controls below it are laid out on the whole screen and receive the
 // pointer. Canvases draw in sortingOrder (higher on top), then in scene order, so a prompt kept
 // across scene loads can stay above the next scene's panels.
+//
+// A UI is laid out for a reference screen and scaled to the real one as phone UIs are: sizes and
+// offsets in its rect transforms (and font sizes) are reference pixels, multiplied by the scale
+// factor, the largest that fits the whole reference screen inside the real one. A 1280 x 720
+// layout so fits 1920 x 1080 at 1.5 and a 720 x 1280 phone held upright at 0.5625, its stretched
+// panels still covering the screen. A reference of 0 x 0 keeps one pixel a pixel.
 class Canvas : public Behaviour {
 public:
     int sortingOrder = 0;
+    glm::vec2 referenceResolution{1280.f, 720.f};
+
+    // Screen pixels per reference pixel.
+    float scaleFactor() const;
 
     // The first active canvas of the loaded scene, in scene order; objects kept across loads
     // belong to no scene and are not searched. Empty when the scene has none.

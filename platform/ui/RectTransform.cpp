@@ -22,14 +22,21 @@ ScreenRect RectTransform::parentRect() const {
     return UiSystem::current().screenRect();
 }
 
+float RectTransform::canvasScale() const {
+    const auto* canvas = object().getComponentInParent<Canvas>();
+    return canvas ? canvas->scaleFactor() : 1.f;
+}
+
 ScreenRect RectTransform::screenRect() const {
     // A canvas covers the screen whatever its own RectTransform says.
     if (const auto* canvas = getComponent<Canvas>()) return canvas->screenRect();
     const ScreenRect parent = parentRect();
+    const float scale = canvasScale();
     const glm::vec2 anchorLow = parent.min + parent.size() * anchorMin;
     const glm::vec2 anchorHigh = parent.min + parent.size() * anchorMax;
-    const glm::vec2 size = anchorHigh - anchorLow + sizeDelta;
-    const glm::vec2 pivotPoint = anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition;
+    const glm::vec2 size = anchorHigh - anchorLow + sizeDelta * scale;
+    const glm::vec2 pivotPoint =
+        anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition * scale;
     const glm::vec2 low = pivotPoint - size * pivot;
     return {low, low + size};
 }
@@ -40,7 +47,7 @@ glm::vec2 RectTransform::screenPosition() const {
 }
 
 void RectTransform::setScreenPosition(glm::vec2 point) {
-    anchoredPosition += point - screenPosition();
+    anchoredPosition += (point - screenPosition()) / canvasScale();
 }
 
 }  // namespace engine

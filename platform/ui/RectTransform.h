@@ -13,7 +13,8 @@ namespace engine {
 //   apart, they stretch the element with the parent); sizeDelta is the size added to the span
 //   between the anchors; anchoredPosition moves the pivot from its place between the anchors;
 //   the pivot is the element's own reference point as a fraction of its size.
-// Screen coordinates are pixels, origin bottom-left, y up. Scale and rotation do not apply to UI.
+// Screen coordinates are pixels, origin bottom-left, y up. Sizes and offsets are in the canvas's
+// reference pixels (see Canvas). Scale and rotation do not apply to UI.
 class RectTransform : public Behaviour {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
@@ -27,6 +28,8 @@ public:
     glm::vec2 screenPosition() const;
     // Moves the element (through anchoredPosition) so its pivot lands on `point`.
     void setScreenPosition(glm::vec2 point);
+    // Screen pixels per reference pixel of the canvas above; 1 outside any canvas.
+    float canvasScale() const;
 
     static void reflect(Reflector<RectTransform>& r);
 

@@ -12,12 +12,14 @@
 namespace engine {
 
 // A picture the UI shows, by name. Sprites load from content/sprites/NAME.png on first use; only
-// the size is read (from the PNG header), as drawing is the window frontend's business and the
-// frontend reads the same file. Tests add theirs through Assets::current().add. A downloaded
-// picture has no file to read again, so it keeps its decoded pixels.
+// the size is read (from the PNG header), as drawing is the renderer's business: it reads the
+// pixels from `file`. A downloaded picture has no file to read again, so it keeps its decoded
+// pixels. Tests add theirs through Assets::current().add; one with neither file nor pixels is
+// drawn as a plain rectangle of its image's colour.
 struct Sprite : Asset {
     int width = 0;
     int height = 0;
+    std::filesystem::path file;
     std::vector<std::uint8_t> pixels;  // RGBA, row by row from the top; downloaded pictures only
 };
 

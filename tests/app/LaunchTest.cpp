@@ -1,9 +1,10 @@
 #include <unistd.h>
-#include <memory>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -69,7 +70,15 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
                                                                        "--format-scene",
                                                                        "x.json",
                                                                        "--ads-config",
-                                                                       "/tmp/ads.json"},
+                                                                       "/tmp/ads.json",
+                                                                       "--record",
+                                                                       "r.scn",
+                                                                       "--screenshot",
+                                                                       "s.png",
+                                                                       "--frames",
+                                                                       "30",
+                                                                       "--bench-render",
+                                                                       "100"},
                                                                       error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -86,6 +95,10 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(options->checkContentOnly);
     EXPECT_EQ(options->sceneToFormat, "x.json");
     EXPECT_EQ(options->adsConfig, "/tmp/ads.json");
+    EXPECT_EQ(options->recordFile, "r.scn");
+    EXPECT_EQ(options->screenshotFile, "s.png");
+    EXPECT_EQ(options->frames, 30);
+    EXPECT_EQ(options->benchRenderFrames, 100);
 }
 
 struct BadArguments {
@@ -116,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"ZeroHeight", {"--height", "0"}, "--height takes a whole number of pixels above 0, got \"0\""},
     BadArguments{"UnknownPlatform", {"--platform", "ios"}, "--platform takes android, iphone or desktop, got \"ios\""},
     BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""},
-    BadArguments{"EmptyFormat", {"--format-scene", ""}, "--format-scene takes a scene or prefab file, got \"\""}),
+    BadArguments{"EmptyFormat", {"--format-scene", ""}, "--format-scene takes a scene or prefab file, got \"\""},
+    BadArguments{"NoFrames", {"--frames", "0"}, "--frames takes a whole number of frames above 0, got \"0\""},
+    BadArguments{"BenchNotACount", {"--bench-render", "many"}, "--bench-render takes a whole number of frames above 0, got \"many\""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -228,8 +243,22 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
 
     result = launchWith({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_THAT(result.out, StartsWith("usage: gravelight --headless"));
-    EXPECT_THAT(result.out, HasSubstr("without --headless the game runs headless"));
+    EXPECT_THAT(result.out, StartsWith("usage: gravelight [--headless]"));
+    EXPECT_THAT(result.out, HasSubstr("Plays the game in a window"));
+}
+
+// No display: one line naming the way out, never a crash.
+TEST_F(LaunchTest, WithoutADisplayTheWindowSaysSoAndSuggestsHeadless) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    const Result result = launchWith({"--content", fixtures().string(), "--scene", "Board",
+                                      "--data-dir", dataDir().string(), "--frames", "2"});
+    if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "gravelight: no display to open a window on; to play without one, run "
+              "with --headless\n");
 }
 
 // Refused with status 2 before the game starts, and nothing of the store touched.
@@ -321,7 +350,8 @@ TEST_F(LaunchTest, TheDemoPlaysOnAPrivateFolderRemovedAtTheEnd) {
     writeBytes(fixedName / "keep.txt", "mine");
 
     engine::LogCapture capture;
-    const Result result = launchWith({"--content", content.string(), "--scene", "Board"});
+    const Result result = launchWith({"--headless", "--content", content.string(), "--scene",
+                                      "Board", "--script", (content / kDemoScenario).string()});
     previousTmp ? ::setenv("TMPDIR", restoreTmp.c_str(), 1) : ::unsetenv("TMPDIR");
 
     EXPECT_EQ(result.status, 0) << result.err;

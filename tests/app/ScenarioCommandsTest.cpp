@@ -148,6 +148,16 @@ const CommandCase kInputCases[] = {
                      "expect field /Logic Probe.jumpPresses 1"},
     {"MouseForOneFrame", "mouse 3 0\nframes 2\nexpect field /Logic Probe.mouseX 3"},
     {"MouseNeedsNumbers", "mouse x 0", 1, "not a number: x"},
+    // A recording's events land between the same two frames, however many there are.
+    {"RecordedEventsBetweenFrames", "input key-down E\ninput key-down Space\n"
+                                    "input mouse-move 10 10 3 0\nframes 1\n"
+                                    "expect field /Logic Probe.eHeld true\n"
+                                    "expect field /Logic Probe.jumpPresses 1\n"
+                                    "expect field /Logic Probe.mouseX 3\n"
+                                    "input key-up E\nframes 1\nexpect field /Logic Probe.eHeld false"},
+    {"RecordedUnknownKey", "input key-up Banana", 1, "unknown key Banana"},
+    {"RecordedPointerNeedsAFinger", "input touch-down one 1 2", 1, "not a count: one"},
+    {"ScreenOfNoPixels", "screen 0 720", 1, "a screen of no pixels"},
 };
 
 const CommandCase kGameCases[] = {
@@ -173,7 +183,8 @@ const CommandCase kGameCases[] = {
     {"CallUnknownClass", "call Nope.Say", 1, "unknown behaviour class Nope"},
     {"CallNotClassDotName", "call Say", 1, "expected Class.name, got Say"},
     {"CallNoLiveBehaviour", "call Absent.Poke", 1, "no live Absent"},
-    {"ScreenshotDoesNothingHeadless", "screenshot shot.png\nframes 1"},
+    {"ScreenshotNowhere", "screenshot /no/such/folder/shot.png", 1,
+     "screenshot: cannot write /no/such/folder/shot.png: no folder /no/such/folder"},
     {"Quit", "call Probe.Say bye\nquit\nexpect log bye"},
     {"NoFrameAfterQuit", "quit\nframes 1", 2, "the game has quit"},
     {"NoFrameAfterTheGameQuits", "call Probe.Quit\nwait 1", 2, "the game has quit"},

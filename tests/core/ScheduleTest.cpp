@@ -11,7 +11,7 @@ protected:
         Recorder::journal.clear();
         object = &engine.createObject("Scheduler");
         recorder = &object->addComponent<Recorder>();
-        recorder->label = "r";
+        recorder->label = std::string("r");  // a move: GCC 12 -O3 warns falsely on a copy
     }
     long pings() const {
         return std::count(Recorder::journal.begin(), Recorder::journal.end(), "r.Ping");

@@ -20,7 +20,7 @@ TEST(LayoutTest, RectanglesFollowAnchorsPivotSizeAndPosition) {
     Engine engine;
     Screen::setSize(1000, 500);
     SceneObject& canvas = engine.createObject("Canvas");
-    canvas.addComponent<Canvas>();
+    canvas.addComponent<Canvas>().referenceResolution = {0.f, 0.f};  // one pixel a pixel
     struct Case {
         const char* what;
         glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
@@ -105,6 +105,39 @@ TEST(LayoutTest, AChildIsPlacedInItsParentsRectangleAndCanBeMovedToAScreenPoint)
     marker->setScreenPosition({50, 600});
     EXPECT_EQ(marker->screenPosition(), glm::vec2(50, 600));
     expectRect(marker->screenRect(), {40, 600}, {60, 620});
+}
+
+// A layout made for 1280 x 720 keeps its proportions on a larger screen and fits a phone held
+// upright, while a stretched background still covers the whole screen.
+TEST(LayoutTest, ALayoutScalesFromItsReferenceScreenToFitTheRealOne) {
+    struct Case {
+        int width, height;
+        float scale;
+        glm::vec2 buttonMin, buttonMax;
+    };
+    const Case cases[] = {
+        {1280, 720, 1.f, {480, 380}, {800, 450}},
+        {1920, 1080, 1.5f, {720, 570}, {1200, 675}},
+        {720, 1280, 0.5625f, {270, 651.25f}, {450, 690.625f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Engine engine;
+        Screen::setSize(c.width, c.height);
+        attachScene(engine, R"({"objects": [
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Background", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+               "anchorMax": [1, 1], "sizeDelta": [0, 0]}]},
+            {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [320, 70],
+               "anchoredPosition": [0, 55]}]}]}]})");
+        EXPECT_FLOAT_EQ(engine.find("/Canvas")->getComponent<Canvas>()->scaleFactor(), c.scale);
+        expectRect(engine.find("/Canvas/Background")->getComponent<RectTransform>()->screenRect(),
+                   {0, 0}, {static_cast<float>(c.width), static_cast<float>(c.height)});
+        auto* play = engine.find("/Canvas/Play")->getComponent<RectTransform>();
+        expectRect(play->screenRect(), c.buttonMin, c.buttonMax);
+        play->setScreenPosition({100, 100});
+        EXPECT_EQ(play->screenPosition(), glm::vec2(100, 100));
+    }
 }
 
 TEST(CanvasTest, TheFirstCanvasIsTheLoadedScenesFirstActiveOne) {

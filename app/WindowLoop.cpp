@@ -1,0 +1,111 @@
+#include "app/WindowLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "platform/input/InputSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiSystem.h"
+
+namespace gravelight {
+namespace {
+
+// A display frame longer than this (a stall, a dragged window) is not made up for: the game
+// slows down rather than running a burst of steps the player never saw.
+constexpr double kLongestFrame = 0.25;
+
+}  // namespace
+
+WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder, Clock clock)
+    : session_(session), display_(display), recorder_(recorder), clock_(std::move(clock)) {
+    lastTime_ = clock_();
+    matchScreenToWindow();
+}
+
+WindowLoop::Clock WindowLoop::realClock() {
+    return [] {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+}
+
+void WindowLoop::matchScreenToWindow() {
+    engine::UiSystem::current().setScreenSize({static_cast<float>(display_.window().width()),
+                                               static_cast<float>(display_.window().height())});
+}
+
+bool WindowLoop::takeInput(bool feedToGame) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &windowWidth, &windowHeight);
+    events_.poll({static_cast<float>(display_.window().width()),
+                  static_cast<float>(display_.window().height())},
+                 {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, frameEvents_);
+    if (frameEvents_.resized) {
+        matchScreenToWindow();
+        if (recorder_ && feedToGame)
+            recorder_->recordScreenSize(session_.framesRun(), display_.window().width(),
+                                        display_.window().height());
+    }
+    if (feedToGame) {
+        for (const engine::InputEvent& event : frameEvents_.input) {
+            if (recorder_) recorder_->record(session_.framesRun(), event);
+            event.applyTo(engine::InputSystem::current());
+        }
+    }
+    return !frameEvents_.closeRequested;
+}
+
+int WindowLoop::stepsDue() {
+    const double now = clock_();
+    owed_ += std::min(now - lastTime_, kLongestFrame);
+    lastTime_ = now;
+    const double step = session_.options().frameStep;
+    // A hair of slack, so a clock that ticks exactly one step a frame steps once every frame.
+    const int steps = static_cast<int>(std::floor(owed_ / step + 1e-6));
+    owed_ = std::max(0.0, owed_ - steps * step);
+    return steps;
+}
+
+void WindowLoop::applyCursor() {
+    // The game locks the cursor for mouse-look and hides it; the window does as it asks.
+    const engine::InputSystem& input = engine::InputSystem::current();
+    const bool locked = input.cursorLockMode() == engine::CursorLockMode::Locked;
+    if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != locked)
+        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(input.cursorVisible() && !locked ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WindowLoop::run(int frameLimit) {
+    // A player plays as long as they like: --max-seconds bounds headless runs and scenarios.
+    while (!session_.hasQuit()) {
+        if (!takeInput(true)) {
+            session_.quit();
+            break;
+        }
+        for (int steps = stepsDue(); steps > 0 && !session_.hasQuit(); --steps) {
+            session_.frame();
+            if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
+        }
+        if (mixer_) mixer_->mix(session_.engine());
+        applyCursor();
+        display_.draw(session_.engine());
+        if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
+        display_.present();
+    }
+    if (recorder_) recorder_->finish(session_.framesRun());
+}
+
+void WindowLoop::showScenarioFrame() {
+    if (!takeInput(false)) {
+        session_.quit();
+        return;
+    }
+    if (mixer_) mixer_->mix(session_.engine());
+    display_.draw(session_.engine());
+    display_.present();
+}
+
+}  // namespace gravelight

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include <GL/glcorearb.h>
+
+namespace engine::gl {
+
+// The OpenGL 3.3 core calls the renderer makes, fetched once from the context's loader rather
+// than linked, so the same renderer runs on a desktop's libGL, on Mesa's EGL without a display
+// and on a phone's GLES driver through SDL.
+// clang-format off
+#define GRAVELIGHT_GL_FUNCTIONS(GL)                                                           \
+    GL(PFNGLGETSTRINGPROC, GetString) GL(PFNGLGETERRORPROC, GetError)                         \
+    GL(PFNGLCLEARCOLORPROC, ClearColor) GL(PFNGLCLEARPROC, Clear)                             \
+    GL(PFNGLVIEWPORTPROC, Viewport) GL(PFNGLENABLEPROC, Enable) GL(PFNGLDISABLEPROC, Disable)  \
+    GL(PFNGLBLENDFUNCPROC, BlendFunc) GL(PFNGLDEPTHMASKPROC, DepthMask)                       \
+    GL(PFNGLCREATESHADERPROC, CreateShader) GL(PFNGLSHADERSOURCEPROC, ShaderSource)           \
+    GL(PFNGLCOMPILESHADERPROC, CompileShader) GL(PFNGLGETSHADERIVPROC, GetShaderiv)           \
+    GL(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) GL(PFNGLDELETESHADERPROC, DeleteShader)   \
+    GL(PFNGLCREATEPROGRAMPROC, CreateProgram) GL(PFNGLATTACHSHADERPROC, AttachShader)         \
+    GL(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                       \
+    GL(PFNGLLINKPROGRAMPROC, LinkProgram) GL(PFNGLGETPROGRAMIVPROC, GetProgramiv)             \
+    GL(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog) GL(PFNGLDELETEPROGRAMPROC, DeleteProgram) \
+    GL(PFNGLUSEPROGRAMPROC, UseProgram) GL(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)   \
+    GL(PFNGLUNIFORM1IPROC, Uniform1i) GL(PFNGLUNIFORM1FPROC, Uniform1f)                       \
+    GL(PFNGLUNIFORM2FPROC, Uniform2f) GL(PFNGLUNIFORM3FVPROC, Uniform3fv)                     \
+    GL(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                       \
+    GL(PFNGLUNIFORM4FVPROC, Uniform4fv) GL(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)       \
+    GL(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) GL(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
+    GL(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) GL(PFNGLGENBUFFERSPROC, GenBuffers)   \
+    GL(PFNGLBINDBUFFERPROC, BindBuffer) GL(PFNGLBUFFERDATAPROC, BufferData)                   \
+    GL(PFNGLBUFFERSUBDATAPROC, BufferSubData) GL(PFNGLDELETEBUFFERSPROC, DeleteBuffers)       \
+    GL(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                     \
+    GL(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                             \
+    GL(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                     \
+    GL(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                 \
+    GL(PFNGLDRAWARRAYSPROC, DrawArrays) GL(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced) \
+    GL(PFNGLGENTEXTURESPROC, GenTextures) GL(PFNGLBINDTEXTUREPROC, BindTexture)               \
+    GL(PFNGLTEXIMAGE2DPROC, TexImage2D) GL(PFNGLTEXPARAMETERIPROC, TexParameteri)             \
+    GL(PFNGLDELETETEXTURESPROC, DeleteTextures) GL(PFNGLACTIVETEXTUREPROC, ActiveTexture)     \
+    GL(PFNGLPIXELSTOREIPROC, PixelStorei) GL(PFNGLREADPIXELSPROC, ReadPixels)                 \
+    GL(PFNGLFINISHPROC, Finish)
+// clang-format on
+
+#define GRAVELIGHT_GL_DECLARE(type, name) extern type name;
+GRAVELIGHT_GL_FUNCTIONS(GRAVELIGHT_GL_DECLARE)
+#undef GRAVELIGHT_GL_DECLARE
+
+// What the window's context hands out for a function's name ("glClear").
+using ProcLoader = void* (*)(const char* name);
+
+// Fetches every call; false, with the first missing one named in `error`, when the context
+// lacks one.
+bool load(ProcLoader loader, std::string& error);
+
+// Vertex attribute `index` of the bound vertex array: `floats` floats at `offset` floats into
+// records of `stride` floats of the bound buffer, once a vertex or, `perInstance`, once an
+// instance.
+void floatAttribute(GLuint index, int floats, int stride, int offset, bool perInstance = false);
+
+}  // namespace engine::gl

@@ -1,0 +1,325 @@
+#include "platform/render/gl/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/gl/PrimitiveMesh.h"
+
+namespace engine {
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in mat4 model;
+layout(location = 6) in vec4 color;
+layout(location = 7) in float emissive;
+uniform mat4 viewProjection;
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec4 surfaceColor;
+out float surfaceEmissive;
+void main() {
+    vec4 world = model * vec4(position, 1.0);
+    worldPosition = world.xyz;
+    worldNormal = normalize(mat3(model) * normal);
+    surfaceColor = color;
+    surfaceEmissive = emissive;
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+const int kMaxPointLights = 8;
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec4 surfaceColor;
+in float surfaceEmissive;
+uniform vec3 cameraPosition;
+uniform vec3 ambientColor;
+uniform vec3 fogColor;
+uniform float fogDensity;
+uniform vec3 moonDirection;
+uniform vec3 moonColor;
+uniform int pointLightCount;
+uniform vec3 lightPositions[kMaxPointLights];
+uniform vec3 lightColors[kMaxPointLights];
+uniform float lightRanges[kMaxPointLights];
+out vec4 fragment;
+void main() {
+    // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
+    vec3 normal = normalize(worldNormal);
+    if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
+    vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
+    for (int i = 0; i < pointLightCount; ++i) {
+        vec3 toLight = lightPositions[i] - worldPosition;
+        float distance = length(toLight);
+        float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
+        light += lightColors[i] * falloff * falloff * max(dot(normal, toLight / distance), 0.0);
+    }
+    vec3 lit = mix(surfaceColor.rgb * light, surfaceColor.rgb, surfaceEmissive);
+    float depth = length(worldPosition - cameraPosition) * fogDensity;
+    float visible = exp(-depth * depth);
+    fragment = vec4(mix(fogColor, lit, visible), surfaceColor.a);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 corner;
+layout(location = 1) in vec4 centreAndSize;
+layout(location = 2) in vec4 color;
+uniform mat4 viewProjection;
+uniform vec3 cameraRight;
+uniform vec3 cameraUp;
+out vec2 offset;
+out vec4 particleColor;
+void main() {
+    vec3 world = centreAndSize.xyz + (cameraRight * corner.x + cameraUp * corner.y) * centreAndSize.w;
+    offset = corner * 2.0;
+    particleColor = color;
+    gl_Position = viewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 offset;
+in vec4 particleColor;
+out vec4 fragment;
+void main() {
+    float glow = clamp(1.0 - dot(offset, offset), 0.0, 1.0);
+    fragment = vec4(particleColor.rgb, particleColor.a * glow);
+}
+)";
+
+glm::vec3 rgb(const Color& color) {
+    return {color.r, color.g, color.b};
+}
+
+// The same pseudo-random number for the same particle every frame, so particles need no state.
+float particleNoise(std::uint32_t seed) {
+    seed ^= seed >> 16;
+    seed *= 0x7feb352dU;
+    seed ^= seed >> 15;
+    seed *= 0x846ca68bU;
+    seed ^= seed >> 16;
+    return static_cast<float>(seed & 0xffffffU) / static_cast<float>(0xffffffU) * 2.f - 1.f;
+}
+
+void upload(GLuint buffer, const std::vector<float>& data) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
+                   data.data(), GL_STREAM_DRAW);
+}
+
+}  // namespace
+
+WorldRenderer::~WorldRenderer() {
+    if (!particleArray_) return;  // never initialised: no GL to release
+    for (ShapeBatch& batch : shapes_) {
+        const GLuint buffers[] = {batch.vertexBuffer, batch.indexBuffer, batch.instanceBuffer};
+        gl::DeleteBuffers(3, buffers);
+        gl::DeleteVertexArrays(1, &batch.vertexArray);
+    }
+    const GLuint buffers[] = {particleQuad_, particleBuffer_};
+    gl::DeleteBuffers(2, buffers);
+    gl::DeleteVertexArrays(1, &particleArray_);
+}
+
+bool WorldRenderer::initialise(std::string& error) {
+    if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
+        !particleProgram_.build(kParticleVertex, kParticleFragment, error))
+        return false;
+    for (int shape = 0; shape < kShapeCount; ++shape)
+        buildShape(shapes_[static_cast<std::size_t>(shape)], static_cast<PrimitiveShape>(shape));
+    buildParticleQuad();
+    // Room for a busy scene from the start, so no frame grows the lists.
+    for (ShapeBatch& batch : shapes_)
+        batch.instances.reserve(kReservedMeshes * kInstanceFloats);
+    particles_.reserve(kReservedParticles * kParticleFloats);
+    return true;
+}
+
+void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
+    const PrimitiveMesh mesh = PrimitiveMesh::build(shape);
+    gl::GenVertexArrays(1, &batch.vertexArray);
+    gl::BindVertexArray(batch.vertexArray);
+    gl::GenBuffers(1, &batch.vertexBuffer);
+    upload(batch.vertexBuffer, mesh.vertices);
+    gl::floatAttribute(0, 3, 6, 0, false);
+    gl::floatAttribute(1, 3, 6, 3, false);
+    gl::GenBuffers(1, &batch.indexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+    batch.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gl::GenBuffers(1, &batch.instanceBuffer);
+    gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
+    for (int column = 0; column < 4; ++column)
+        gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
+    gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
+    gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
+    gl::BindVertexArray(0);
+}
+
+void WorldRenderer::buildParticleQuad() {
+    const std::vector<float> corners = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                                        -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+    gl::GenVertexArrays(1, &particleArray_);
+    gl::BindVertexArray(particleArray_);
+    gl::GenBuffers(1, &particleQuad_);
+    upload(particleQuad_, corners);
+    gl::floatAttribute(0, 2, 2, 0, false);
+    gl::GenBuffers(1, &particleBuffer_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    gl::floatAttribute(1, 4, kParticleFloats, 0, true);
+    gl::floatAttribute(2, 4, kParticleFloats, 4, true);
+    gl::BindVertexArray(0);
+}
+
+void WorldRenderer::beginFrame() {
+    for (ShapeBatch& batch : shapes_)
+        batch.instances.clear();
+    particles_.clear();
+    settings_ = nullptr;
+    hasMoon_ = false;
+    moonColor_ = glm::vec3(0.f);
+    pointLightCount_ = 0;
+}
+
+void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
+    std::vector<float>& instances = shapes_[static_cast<std::size_t>(mesh.shape)].instances;
+    const float* matrix = glm::value_ptr(model);
+    instances.insert(instances.end(), matrix, matrix + 16);
+    instances.insert(instances.end(), {mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a,
+                                       mesh.emissive ? 1.f : 0.f});
+}
+
+void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
+                             const glm::vec3& forward) {
+    const glm::vec3 color = rgb(light.color) * light.intensity;
+    if (light.kind == LightKind::Directional) {
+        // One moon: a second directional light is ignored.
+        if (hasMoon_) return;
+        hasMoon_ = true;
+        moonDirection_ = forward;
+        moonColor_ = color;
+        return;
+    }
+    if (pointLightCount_ == kMaxPointLights || light.range <= 0.f) return;
+    const auto slot = static_cast<std::size_t>(pointLightCount_++);
+    lightPositions_[slot] = position;
+    lightColors_[slot] = color;
+    lightRanges_[slot] = light.range;
+}
+
+void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& position,
+                                 const glm::vec3& forward, double now) {
+    if (system.playCount() == 0 || system.particleLifetime <= 0.f) return;
+    const double age = now - system.startedAt();
+    const double streamEnd = system.isPlaying() ? age : std::min<double>(age, system.duration());
+    if (age < 0.0 || age - streamEnd > system.particleLifetime) return;
+    const glm::vec3 side = std::abs(forward.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::vec3 u = glm::normalize(glm::cross(forward, side));
+    const glm::vec3 v = glm::cross(forward, u);
+    const int streamed = static_cast<int>(std::floor(streamEnd * std::max(system.rate, 0.f)));
+    const int first = std::max(0, static_cast<int>(std::ceil((age - system.particleLifetime) *
+                                                             std::max(system.rate, 0.f))));
+    auto emit = [&](int index, double born) {
+        const double particleAge = age - born;
+        if (particleAge < 0.0 || particleAge >= system.particleLifetime) return;
+        const auto seed = static_cast<std::uint32_t>(index * 3 + system.playCount() * 7919);
+        const glm::vec3 direction = glm::normalize(
+            forward + (u * particleNoise(seed) + v * particleNoise(seed + 1)) * system.spread);
+        const float speed = system.speed * (0.75f + 0.25f * particleNoise(seed + 2));
+        const glm::vec3 at = position + direction * speed * static_cast<float>(particleAge);
+        const float fade = 1.f - static_cast<float>(particleAge / system.particleLifetime);
+        particles_.insert(particles_.end(),
+                          {at.x, at.y, at.z, system.size, system.color.r, system.color.g,
+                           system.color.b, system.color.a * fade});
+    };
+    for (int i = 0; i < system.burst; ++i)
+        emit(-1 - i, 0.0);
+    if (system.rate > 0.f) {
+        for (int i = first; i <= streamed; ++i)
+            emit(i, static_cast<double>(i) / system.rate);
+    }
+}
+
+void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
+                         const glm::mat4& view, float aspect) {
+    static const RenderSettings nightDefaults;
+    const RenderSettings& settings = settings_ ? *settings_ : nightDefaults;
+    gl::ClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+    const glm::mat4 projection = glm::perspective(glm::radians(camera->fieldOfView()), aspect,
+                                                  camera->nearClipPlane(), camera->farClipPlane());
+    const glm::mat4 viewProjection = projection * view;
+    gl::Enable(GL_DEPTH_TEST);
+    meshProgram_.use();
+    gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambientColor)[0]);
+    gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fogColor)[0]);
+    gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
+    drawMeshes(viewProjection, cameraPosition);
+    drawParticles(viewProjection, view);
+    gl::Disable(GL_DEPTH_TEST);
+}
+
+void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
+    gl::Uniform3fv(meshProgram_.uniform("cameraPosition"), 1, &cameraPosition[0]);
+    gl::Uniform3fv(meshProgram_.uniform("moonDirection"), 1, &moonDirection_[0]);
+    gl::Uniform3fv(meshProgram_.uniform("moonColor"), 1, &moonColor_[0]);
+    gl::Uniform1i(meshProgram_.uniform("pointLightCount"), pointLightCount_);
+    if (pointLightCount_ == 0) return;
+    gl::Uniform3fv(meshProgram_.uniform("lightPositions"), pointLightCount_,
+                   &lightPositions_[0][0]);
+    gl::Uniform3fv(meshProgram_.uniform("lightColors"), pointLightCount_, &lightColors_[0][0]);
+    gl::Uniform1fv(meshProgram_.uniform("lightRanges"), pointLightCount_, lightRanges_.data());
+}
+
+void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition) {
+    gl::UniformMatrix4fv(meshProgram_.uniform("viewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(viewProjection));
+    setLightUniforms(cameraPosition);
+    for (ShapeBatch& batch : shapes_) {
+        if (batch.instances.empty()) continue;
+        gl::BindVertexArray(batch.vertexArray);
+        upload(batch.instanceBuffer, batch.instances);
+        gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
+    }
+    gl::BindVertexArray(0);
+}
+
+void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::mat4& view) {
+    if (particles_.empty()) return;
+    particleProgram_.use();
+    gl::UniformMatrix4fv(particleProgram_.uniform("viewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(viewProjection));
+    // The camera's right and up in the world: the first two rows of the view's rotation.
+    const glm::vec3 right{view[0][0], view[1][0], view[2][0]};
+    const glm::vec3 up{view[0][1], view[1][1], view[2][1]};
+    gl::Uniform3fv(particleProgram_.uniform("cameraRight"), 1, &right[0]);
+    gl::Uniform3fv(particleProgram_.uniform("cameraUp"), 1, &up[0]);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);  // glows add up
+    gl::DepthMask(GL_FALSE);
+    gl::BindVertexArray(particleArray_);
+    upload(particleBuffer_, particles_);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6,
+                            static_cast<GLsizei>(particles_.size() / kParticleFloats));
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlProgram.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class ParticleSystem;
+class RenderSettings;
+class SceneObject;
+
+// The 3D part of a frame: the primitives in their material colours under the scene's lights, in
+// exponential fog, and the particles as billboards facing the camera. Meshes of one shape go
+// out in one instanced draw whatever their colours; particles in one more.
+class WorldRenderer {
+public:
+    WorldRenderer() = default;
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+    bool initialise(std::string& error);
+
+    // What the frame holds, gathered by the renderer's walk of the scene; the lists keep their
+    // capacity from frame to frame.
+    void beginFrame();
+    void addMesh(const MeshRenderer& mesh, const glm::mat4& model);
+    void addLight(const Light& light, const glm::vec3& position, const glm::vec3& forward);
+    void addParticles(const ParticleSystem& particles, const glm::vec3& position,
+                      const glm::vec3& forward, double now);
+    void setSettings(const RenderSettings* settings) { settings_ = settings; }
+
+    // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it.
+    void draw(const Camera* camera, const glm::vec3& cameraPosition, const glm::mat4& view,
+              float aspect);
+
+private:
+    static constexpr int kShapeCount = 5;
+    static constexpr int kMaxPointLights = 8;
+    static constexpr int kInstanceFloats = 21;    // model matrix, colour, emissive
+    static constexpr int kParticleFloats = 8;     // centre, size, colour
+    static constexpr int kReservedMeshes = 1024;  // of each shape
+    static constexpr int kReservedParticles = 4096;
+
+    struct ShapeBatch {
+        GLuint vertexArray = 0;
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        GLuint instanceBuffer = 0;
+        GLsizei indexCount = 0;
+        std::vector<float> instances;
+    };
+
+    void buildShape(ShapeBatch& batch, PrimitiveShape shape);
+    void buildParticleQuad();
+    void setLightUniforms(const glm::vec3& cameraPosition) const;
+    void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
+    void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
+
+    GlProgram meshProgram_;
+    GlProgram particleProgram_;
+    std::array<ShapeBatch, kShapeCount> shapes_;
+    GLuint particleArray_ = 0;
+    GLuint particleQuad_ = 0;
+    GLuint particleBuffer_ = 0;
+    std::vector<float> particles_;
+
+    const RenderSettings* settings_ = nullptr;
+    bool hasMoon_ = false;
+    glm::vec3 moonDirection_{0.f, -1.f, 0.f};
+    glm::vec3 moonColor_{0.f};
+    int pointLightCount_ = 0;
+    std::array<glm::vec3, kMaxPointLights> lightPositions_{};
+    std::array<glm::vec3, kMaxPointLights> lightColors_{};
+    std::array<float, kMaxPointLights> lightRanges_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "platform/window/WindowEvents.h"
+
+#include <optional>
+
+#include <glm/common.hpp>
+
+#include "platform/window/SdlKeys.h"
+
+namespace engine {
+namespace {
+
+// Pixels of mouse motion per unit of "Mouse X" and "Mouse Y".
+constexpr float kPixelsPerMouseUnit = 10.f;
+
+std::optional<int> mouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
+    size_ = size;
+    windowSize_ = glm::max(windowSize, glm::vec2(1.f));
+    frame.input.clear();
+    frame.closeRequested = false;
+    frame.resized = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        take(event, frame);
+}
+
+glm::vec2 WindowEvents::mousePoint(int x, int y) const {
+    const glm::vec2 scale = size_ / windowSize_;
+    return {static_cast<float>(x) * scale.x, size_.y - static_cast<float>(y) * scale.y};
+}
+
+glm::vec2 WindowEvents::fingerPoint(float x, float y) const {
+    return {x * size_.x, (1.f - y) * size_.y};
+}
+
+int WindowEvents::fingerFor(SDL_FingerID finger) {
+    auto found = fingers_.find(finger);
+    if (found != fingers_.end()) return found->second;
+    auto taken = [this](int id) {
+        for (const auto& [other, otherId] : fingers_) {
+            if (otherId == id) return true;
+        }
+        return false;
+    };
+    int id = 1;
+    while (taken(id))
+        ++id;
+    fingers_.emplace(finger, id);
+    return id;
+}
+
+void WindowEvents::take(const SDL_Event& event, Frame& frame) {
+    using Kind = InputEvent::Kind;
+    auto& out = frame.input;
+    switch (event.type) {
+        case SDL_QUIT:
+            frame.closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({Kind::FocusLost});
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                out.push_back({Kind::FocusGained});
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;
+            const Key key = keyFromScancode(event.key.keysym.scancode);
+            if (key == Key::None) break;
+            out.push_back({event.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, key});
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const std::optional<int> button = mouseButton(event.button.button);
+            if (!button || event.button.which == SDL_TOUCH_MOUSEID) break;
+            out.push_back({event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp,
+                           Key::None, *button, mousePoint(event.button.x, event.button.y)});
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            const glm::vec2 motion{static_cast<float>(event.motion.xrel) / kPixelsPerMouseUnit,
+                                   -static_cast<float>(event.motion.yrel) / kPixelsPerMouseUnit};
+            out.push_back({Kind::MouseMove, Key::None, 0,
+                           mousePoint(event.motion.x, event.motion.y), motion});
+            break;
+        }
+        case SDL_FINGERDOWN:
+            out.push_back({Kind::TouchDown, Key::None, fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            break;
+        case SDL_FINGERMOTION:
+            out.push_back({Kind::TouchMove, Key::None, fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            break;
+        case SDL_FINGERUP:
+            out.push_back({Kind::TouchUp, Key::None, fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            fingers_.erase(event.tfinger.fingerId);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// The renderer on an offscreen GL context (Mesa's, no display needed), drawing a small night
+// graveyard: what it shows follows the scene, and a frame after the first makes nothing.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/gl/Renderer.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+// Every allocation of the test program passes through here, so a test can count those made
+// while it looks. Under AddressSanitizer the allocator is the sanitizer's, and nothing counts.
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#endif
+
+namespace engine::testing {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::setSize(kWidth, kHeight);
+        std::string error;
+        ASSERT_TRUE(window.open(Window::Kind::Offscreen, "test", kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(renderer.initialise(&Window::glProc, error)) << error;
+        ASSERT_TRUE(engine.loadSceneNow("Graveyard"));
+        engine.tick(1.0 / 60.0);
+    }
+
+    // The mean brightness of the screen around `world`'s place on it, in a square of `radius`.
+    double brightnessAround(const glm::vec3& world, int radius) {
+        renderer.draw(engine, kWidth, kHeight);
+        renderer.readPixels(kWidth, kHeight, pixels);
+        const glm::vec3 at = Camera::main()->worldToScreenPoint(world);
+        double sum = 0.0;
+        int count = 0;
+        for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
+            for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius;
+                 ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+                const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+                ++count;
+            }
+        }
+        return count ? sum / count : 0.0;
+    }
+
+    Window window;
+    Renderer renderer;
+    Engine engine{EngineConfig{std::filesystem::path(GRAVELIGHT_TEST_DATA) / "fixtures"}};
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(RendererTest, TheLanternLightsTheGroundOnlyWhileItsObjectIsActive) {
+    const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};
+    const double lit = brightnessAround(groundBeforeTheLantern, 6);
+    engine.find("/Lantern")->setActive(false);
+    const double dark = brightnessAround(groundBeforeTheLantern, 6);
+    EXPECT_GT(lit, dark + 10.0);
+}
+
+TEST_F(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
+    const glm::vec3 aboveTheCandle{-1.1f, 1.25f, 4.f};
+    for (int frame = 0; frame < 60; ++frame)
+        engine.tick(1.0 / 60.0);
+    const double burning = brightnessAround(aboveTheCandle, 3);
+    engine.find("/Candle")->getComponent<ParticleSystem>()->stop();
+    for (int frame = 0; frame < 120; ++frame)
+        engine.tick(1.0 / 60.0);
+    const double out = brightnessAround(aboveTheCandle, 3);
+    EXPECT_GT(burning, out + 20.0);
+}
+
+TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
+#endif
+    renderer.draw(engine, kWidth, kHeight);
+    engine.tick(1.0 / 60.0);
+    const long before = allocations.load();
+    renderer.draw(engine, kWidth, kHeight);
+    EXPECT_EQ(allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace engine::testing

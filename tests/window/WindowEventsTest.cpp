@@ -1,0 +1,118 @@
+// SDL's events as the game's input: what a keyboard, a mouse and fingers send, turned into
+// input events, with what is no input left out.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/window/WindowEvents.h"
+
+namespace engine::testing {
+namespace {
+
+using Kind = InputEvent::Kind;
+
+class WindowEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+    // The events SDL would deliver for a 1280 x 720 drawable in a 640 x 360 window (a display
+    // of twice the density).
+    std::vector<InputEvent> take(std::initializer_list<SDL_Event> pushed) {
+        for (SDL_Event event : pushed)
+            SDL_PushEvent(&event);
+        events.poll({1280.f, 720.f}, {640.f, 360.f}, frame);
+        return frame.input;
+    }
+
+    static SDL_Event key(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = scancode;
+        event.key.repeat = repeat;
+        return event;
+    }
+    static SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+        event.button.which = which;
+        return event;
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        return event;
+    }
+
+    WindowEvents events;
+    WindowEvents::Frame frame;
+};
+
+TEST_F(WindowEventsTest, KeysGoByTheirPlaceAndTheKeyboardsRepeatIsNoNewPress) {
+    const auto input =
+        take({key(SDL_KEYDOWN, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_W, 1),
+              key(SDL_KEYUP, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE),
+              key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK), key(SDL_KEYDOWN, SDL_SCANCODE_APPLICATION)});
+    ASSERT_EQ(input.size(), 4u);
+    EXPECT_EQ(input[0].kind, Kind::KeyDown);
+    EXPECT_EQ(input[0].key, Key::W);
+    EXPECT_EQ(input[1].kind, Kind::KeyUp);
+    EXPECT_EQ(input[2].key, Key::Escape);
+    EXPECT_EQ(input[3].key, Key::Escape) << "a phone's back key";
+}
+
+TEST_F(WindowEventsTest, TheMouseIsInDrawablePixelsFromTheBottomLeftAndItsFingerCopiesAreLeftOut) {
+    const auto input =
+        take({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50),
+              mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, SDL_TOUCH_MOUSEID),
+              mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 360)});
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0].kind, Kind::MouseDown);
+    EXPECT_EQ(input[0].id, 0);
+    EXPECT_EQ(input[0].position, glm::vec2(200.f, 620.f));
+    EXPECT_EQ(input[1].kind, Kind::MouseUp);
+    EXPECT_EQ(input[1].id, 1);
+    EXPECT_EQ(input[1].position, glm::vec2(0.f, 0.f));
+}
+
+TEST_F(WindowEventsTest, EachFingerTakesTheLowestFreePointerFromOne) {
+    auto input =
+        take({finger(SDL_FINGERDOWN, 501, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 77, 0.f, 1.f),
+              finger(SDL_FINGERUP, 501, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 9, 1.f, 0.f),
+              finger(SDL_FINGERMOTION, 77, 0.25f, 1.f)});
+    ASSERT_EQ(input.size(), 5u);
+    EXPECT_EQ(input[0].id, 1);
+    EXPECT_EQ(input[0].position, glm::vec2(640.f, 360.f));
+    EXPECT_EQ(input[1].id, 2);
+    EXPECT_EQ(input[1].position, glm::vec2(0.f, 0.f));
+    EXPECT_EQ(input[2].kind, Kind::TouchUp);
+    EXPECT_EQ(input[3].id, 1) << "the lifted finger's pointer is free again";
+    EXPECT_EQ(input[3].position, glm::vec2(1280.f, 720.f));
+    EXPECT_EQ(input[4].kind, Kind::TouchMove);
+    EXPECT_EQ(input[4].id, 2);
+}
+
+TEST_F(WindowEventsTest, FocusIsTheBackgroundAndForegroundAndClosingIsNoInput) {
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event gained = lost;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_Event closed{};
+    closed.type = SDL_QUIT;
+    const auto input = take({lost, gained, closed});
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0].kind, Kind::FocusLost);
+    EXPECT_EQ(input[1].kind, Kind::FocusGained);
+    EXPECT_TRUE(frame.closeRequested);
+}
+
+}  // namespace
+}  // namespace engine::testing

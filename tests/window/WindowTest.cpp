@@ -1,0 +1,341 @@
+// The game in a real window, on Xvfb: a scenario played through the first scene, the menu and
+// into the prologue with pictures of each, and a session recorded in the window that replays
+// headless to the same log.
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Display.h"
+#include "app/GameSession.h"
+#include "app/InputRecorder.h"
+#include "app/Launch.h"
+#include "app/Scenario.h"
+#include "app/ScenarioLog.h"
+#include "app/WindowLoop.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/PngImage.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/prefs/TempDir.h"
+
+namespace gravelight::testing {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Pixel {
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+// A picture and what a player would see in it.
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& file) {
+        std::string error;
+        EXPECT_TRUE(engine::PngImage::read(file, image_, error)) << error;
+    }
+
+    // Screen pixels, from the bottom-left as the UI places them.
+    Pixel at(glm::vec2 point) const {
+        const int x = std::clamp(static_cast<int>(point.x), 0, image_.width - 1);
+        const int y =
+            std::clamp(image_.height - 1 - static_cast<int>(point.y), 0, image_.height - 1);
+        const std::uint8_t* p =
+            &image_.pixels[(static_cast<std::size_t>(y) * image_.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // How far the brightness strays from its mean over `area`: 0 for a uniform area.
+    double brightnessSpread(const engine::ScreenRect& area) const {
+        std::vector<double> values;
+        for (float y = area.min.y; y < area.max.y; y += 2.f) {
+            for (float x = area.min.x; x < area.max.x; x += 2.f) {
+                const Pixel p = at({x, y});
+                values.push_back(0.299 * p.r + 0.587 * p.g + 0.114 * p.b);
+            }
+        }
+        double mean = 0.0;
+        for (double v : values)
+            mean += v / static_cast<double>(values.size());
+        double variance = 0.0;
+        for (double v : values)
+            variance += (v - mean) * (v - mean) / static_cast<double>(values.size());
+        return std::sqrt(variance);
+    }
+    engine::ScreenRect whole() const {
+        return {{0.f, 0.f}, {static_cast<float>(image_.width), static_cast<float>(image_.height)}};
+    }
+
+private:
+    engine::PngImage image_;
+};
+
+LaunchOptions optionsOn(const std::filesystem::path& dataDir, bool headless) {
+    LaunchOptions options;
+    options.headless = headless;
+    options.dataDir = dataDir;
+    options.width = kWidth;
+    options.height = kHeight;
+    return options;
+}
+
+// Where the controls of `scene` sit once its first frame has run.
+std::map<std::string, engine::ScreenRect> rectsOf(const std::string& scene,
+                                                  const std::vector<std::string>& paths) {
+    engine::testing::TempDir data;
+    LaunchOptions options = optionsOn(data.path(), true);
+    options.scene = scene;
+    GameSession session(options);
+    std::string error;
+    EXPECT_TRUE(session.start(error)) << error;
+    session.frame();
+    std::map<std::string, engine::ScreenRect> rects;
+    for (const std::string& path : paths) {
+        engine::SceneObject* object = session.engine().find(path);
+        EXPECT_NE(object, nullptr) << path;
+        if (object) rects[path] = object->getComponent<engine::RectTransform>()->screenRect();
+    }
+    return rects;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Log::setStderr(false); }
+
+    // The runs of a test share it, as its log's settings do.
+    engine::Context context_;
+    engine::testing::TempDir folder_;
+};
+
+TEST_F(WindowTest, AScenarioPlaysInTheWindowFromTheFirstSceneIntoThePrologueWithPictures) {
+    const auto splash = folder_ / "splash.png";
+    const auto menu = folder_ / "menu.png";
+    const auto game = folder_ / "game.png";
+    const auto script = folder_ / "tour.scn";
+    // No interstitial fills, so no full-screen ad covers the game's first picture.
+    engine::testing::writeBytes(script,
+                                "ads interstitial nofill\n"
+                                "frames 10\n"
+                                "screenshot " +
+                                    splash.string() +
+                                    "\n"
+                                    "click /Canvas/PrivacyPanel/AcceptButton\n"
+                                    "click /Canvas/StartButton\n"
+                                    "wait-for scene MainMenu within 5\n"
+                                    "frames 30\n"
+                                    "screenshot " +
+                                    menu.string() +
+                                    "\n"
+                                    "click /Canvas/MainPanel/StartButton\n"
+                                    "click \"/Canvas/ChapterSelectionPanel/Chapter 0\"\n"
+                                    "wait-for scene MainGame within 5\n"
+                                    "frames 60\n"
+                                    "screenshot " +
+                                    game.string() + "\n");
+    std::ostringstream out, err;
+    const int status =
+        launch({"--script", script.string(), "--data-dir", (folder_ / "data").string(), "--width",
+                std::to_string(kWidth), "--height", std::to_string(kHeight)},
+               out, err);
+    ASSERT_EQ(status, 0) << err.str();
+
+    const std::vector<std::string> buttons = {
+        "/Canvas/MainPanel/StartButton", "/Canvas/MainPanel/SettingsButton",
+        "/Canvas/MainPanel/RateButton", "/Canvas/MainPanel/ExitButton"};
+    std::vector<std::string> menuPaths = buttons;
+    menuPaths.push_back("/Canvas/Title");
+    const auto menuRects = rectsOf("MainMenu", menuPaths);
+    const auto splashRects = rectsOf("Splash", {"/Canvas/PrivacyPanel/PrivacyText"});
+    const auto gameRects = rectsOf("MainGame", {"/Canvas/PauseButton"});
+
+    struct Shot {
+        std::filesystem::path file;
+        engine::ScreenRect textArea;
+    };
+    const Shot shots[] = {{splash, splashRects.at("/Canvas/PrivacyPanel/PrivacyText")},
+                          {menu, menuRects.at("/Canvas/Title")},
+                          {game, gameRects.at("/Canvas/PauseButton")}};
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file.filename().string());
+        const Picture picture(shot.file);
+        EXPECT_GT(picture.brightnessSpread(picture.whole()), 3.0) << "a blank picture";
+        EXPECT_GT(picture.brightnessSpread(shot.textArea), 10.0) << "no text where it should be";
+    }
+
+    // Each button of the menu shows where its rect transform puts it: its middle is not the
+    // background's colour, seen in the corner of the screen.
+    const Picture picture(menu);
+    const Pixel background = picture.at({4.f, 4.f});
+    for (const std::string& button : buttons) {
+        SCOPED_TRACE(button);
+        const engine::ScreenRect rect = menuRects.at(button);
+        EXPECT_FALSE(picture.at(rect.center()) == background);
+        EXPECT_FALSE(picture.at({rect.min.x + 8.f, rect.center().y}) == background);
+        EXPECT_TRUE(picture.at({rect.min.x - 8.f, rect.center().y}) == background)
+            << "drawn wider than its rectangle";
+    }
+}
+
+// Headless, a picture still comes: drawn offscreen by the same renderer.
+TEST_F(WindowTest, HeadlessAPictureIsDrawnOffscreenAfterTheFramesAskedFor) {
+    const auto picture = folder_ / "splash.png";
+    std::ostringstream out, err;
+    const int status = launch({"--headless", "--data-dir", (folder_ / "data").string(), "--frames",
+                               "5", "--screenshot", picture.string()},
+                              out, err);
+    ASSERT_EQ(status, 0) << err.str();
+    const Picture shot(picture);
+    EXPECT_GT(shot.brightnessSpread(shot.whole()), 3.0);
+}
+
+// A player's session, recorded: SDL's own event queue is fed what a mouse and a keyboard would
+// send, at set displayed frames, and the loop runs on a clock that advances one step a frame.
+class RecordedSession {
+public:
+    RecordedSession(GameSession& session, Display& display, InputRecorder& recorder)
+        : session_(session), loop_(session, display, &recorder, [this] { return tick(); }) {}
+
+    void run(int frames) { loop_.run(frames); }
+
+private:
+    double tick() {
+        ++displayFrame_;
+        if (displayFrame_ == 10) click("/Canvas/PrivacyPanel/AcceptButton");
+        if (displayFrame_ == 20) click("/Canvas/StartButton");
+        if (displayFrame_ == 30) key(SDL_KEYDOWN, SDL_SCANCODE_W);
+        if (displayFrame_ == 34) key(SDL_KEYUP, SDL_SCANCODE_W);
+        if (displayFrame_ == 40) focus(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (displayFrame_ == 44) focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (displayFrame_ == 180) click("/Canvas/MainPanel/StartButton");
+        if (displayFrame_ == 190) click("/Canvas/ChapterSelectionPanel/Chapter 0");
+        return displayFrame_ * session_.options().frameStep;
+    }
+    void click(const std::string& path) {
+        const engine::SceneObject* object = session_.engine().find(path);
+        ASSERT_NE(object, nullptr) << path;
+        const glm::vec2 at = object->getComponent<engine::RectTransform>()->screenRect().center();
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = kHeight - static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+        event.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&event);
+    }
+    static void key(Uint32 type, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    }
+    static void focus(SDL_WindowEventID change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(change);
+        SDL_PushEvent(&event);
+    }
+
+    GameSession& session_;
+    WindowLoop loop_;
+    int displayFrame_ = 0;
+};
+
+// Writes to the log, at the end of each frame where it changed, what the player's input did to
+// the game: the scene, the pause, the keys and pointers held, where the mouse is. Two runs that
+// log the same took the same input at the same frames.
+class InputTrace : public engine::System {
+public:
+    // Last in the frame, where the drawing is: everything the frame's input did is done.
+    static constexpr engine::SystemOrder order = engine::SystemOrder::Renderer;
+    void render() override {
+        ++frame_;
+        const std::string state =
+            engine::activeSceneName() + " paused " + (engine::Application::isPaused() ? "1" : "0") +
+            " W " + (engine::Input::getKey(engine::Key::W) ? "1" : "0") + " pointers " +
+            std::to_string(engine::Input::touchCount()) + " mouse " +
+            engine::formatNumber(engine::Input::mousePosition().x) + "," +
+            engine::formatNumber(engine::Input::mousePosition().y);
+        if (state == last_) return;
+        last_ = state;
+        engine::Log::info("frame " + std::to_string(frame_) + ": " + state);
+    }
+
+private:
+    int frame_ = 0;
+    std::string last_;
+};
+
+// The game's own lines, without the runner's echo of its steps.
+class LogLines {
+public:
+    LogLines() {
+        sink_ = engine::Log::addSink([this](engine::LogLevel, std::string_view line) {
+            if (line.rfind("scenario ", 0) != 0) lines.emplace_back(line);
+        });
+    }
+    ~LogLines() { engine::Log::removeSink(sink_); }
+    std::vector<std::string> lines;
+
+private:
+    int sink_;
+};
+
+TEST_F(WindowTest, ASessionRecordedInTheWindowReplaysHeadlessToTheSameLog) {
+    constexpr int kFrames = 400;
+    const auto recording = folder_ / "session.scn";
+    std::vector<std::string> played;
+    {
+        LogLines log;
+        Display display;
+        std::string error;
+        ASSERT_TRUE(display.open(engine::Window::Kind::OnScreen, kWidth, kHeight, error)) << error;
+        GameSession session(optionsOn(folder_ / "played", false));
+        session.engine().addSystem<InputTrace>();
+        ASSERT_TRUE(session.start(error)) << error;
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.open(recording, kWidth, kHeight, error)) << error;
+        RecordedSession(session, display, recorder).run(kFrames);
+        EXPECT_EQ(session.engine().activeSceneName(), "MainGame");
+        played = log.lines;
+    }
+    const std::string script = engine::testing::readBytes(recording);
+    EXPECT_THAT(script, ::testing::HasSubstr("input mouse-down 0 "));
+    EXPECT_THAT(script, ::testing::HasSubstr("input key-down W\n"));
+    EXPECT_THAT(script, ::testing::HasSubstr("app background\n"));
+
+    std::vector<std::string> replayed;
+    {
+        LogLines log;
+        std::string error;
+        std::optional<ScenarioScript> parsed = ScenarioScript::parse(script, error);
+        ASSERT_TRUE(parsed) << error;
+        ScenarioLog scenarioLog;
+        GameSession session(optionsOn(folder_ / "replayed", true));
+        session.engine().addSystem<InputTrace>();
+        ASSERT_TRUE(session.start(error)) << error;
+        Scenario scenario(session, scenarioLog);
+        const Scenario::Outcome outcome = scenario.play(*parsed);
+        ASSERT_TRUE(outcome.passed) << outcome.line << ": " << outcome.reason;
+        EXPECT_EQ(session.framesRun(), kFrames);
+        EXPECT_EQ(session.engine().activeSceneName(), "MainGame");
+        replayed = log.lines;
+    }
+    EXPECT_THAT(played, ::testing::Contains(::testing::HasSubstr("MainGame paused 0")));
+    EXPECT_THAT(played, ::testing::Contains(::testing::HasSubstr("paused 1 W 0")));
+    EXPECT_THAT(played, ::testing::Contains(::testing::HasSubstr("W 1 pointers 0")));
+    EXPECT_EQ(replayed, played);
+}
+
+}  // namespace
+}  // namespace gravelight::testing
