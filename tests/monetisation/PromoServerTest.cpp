@@ -130,6 +130,14 @@ TEST_P(PromoServerTest, TheMenuKeepsWorking) {
 const Reply kPeriod{200, "5", false, ""};
 const Reply kList{200, kApps, false, ""};
 const Reply kStar{200, starPicture(), false, ""};
+
+// A list that is well formed, under the text limit and far longer than any publisher's.
+std::string endlessList() {
+    std::string list = kApps;
+    for (int n = 0; n < 20000; ++n)
+        list += "\nh.more" + std::to_string(n) + "_8";
+    return list;
+}
 const std::string kGarbage =
     "\x7f"
     "ELF\x02\x01 not an answer\r\n\r\n";
@@ -147,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kStar, false},
         ServerCase{"HugeList", kPeriod, Reply{200, std::string(2u << 20, 'a'), false, ""}, kStar,
                    false},
+        ServerCase{"EndlessList", kPeriod, Reply{200, endlessList(), false, ""}, kStar, true},
         ServerCase{"ListNotFound", kPeriod, Reply{404, "", false, ""}, kStar, false},
         ServerCase{"BadPictures", kPeriod, kList,
                    Reply{200, "\x89PNG\r\n\x1a\nnot really", false, ""}, false},
