@@ -19,11 +19,12 @@ using namespace engine;
 // One frame of the shipped menu with the ads started, the banner up and the cross-promotion
 // icon rotating on the sample data, as a player sits in front of it.
 void BM_MenuFrameWithBannerAndRotatingIcon(benchmark::State& state) {
-    Log::setStderr(false);
     Prefs prefs;
-    Prefs::setActive(&prefs);
     {
+        // The log and the active preferences belong to the engine's run.
         Engine engine;
+        Log::setStderr(false);
+        Prefs::setActive(&prefs);
         engine.loadSceneNow("Splash");
         engine.find("/AdsManager")->getComponent<AdsManagerR>()->setEnabled(true);
         for (int i = 0; i < 60; ++i)
@@ -37,9 +38,9 @@ void BM_MenuFrameWithBannerAndRotatingIcon(benchmark::State& state) {
             state.SkipWithError("the menu has no banner or no icon up");
         for (auto _ : state)
             engine.tick(1.0 / 60.0);
+        Prefs::setActive(nullptr);
+        Log::setStderr(true);
     }
-    Prefs::setActive(nullptr);
-    Log::setStderr(true);
 }
 BENCHMARK(BM_MenuFrameWithBannerAndRotatingIcon);
 

@@ -17,6 +17,9 @@ namespace {
 
 // A garbage list could hold thousands of bad lines; the log names this many and counts the rest.
 constexpr int kSkippedLinesLogged = 20;
+// More apps than any publisher has: each is an icon download, a hidden image and a counter in the
+// preferences, so a list past this (a server gone wrong) is cut here instead of swamping the menu.
+constexpr std::size_t kMostApps = 64;
 constexpr std::size_t kQuotedLineLength = 80;
 
 engine::Prefs& store() {
@@ -129,6 +132,12 @@ std::vector<std::string> CrossPromo::wellFormedLines(std::string_view list,
     if (skipped > kSkippedLinesLogged)
         engine::Log::warning("cross-promotion: " + std::to_string(skipped - kSkippedLinesLogged) +
                              " more lines of " + std::string(source) + " skipped");
+    if (kept.size() > kMostApps) {
+        engine::Log::warning("cross-promotion: " + std::to_string(kept.size() - kMostApps) +
+                             " apps of " + std::string(source) + " past the first " +
+                             std::to_string(kMostApps) + " left out");
+        kept.resize(kMostApps);
+    }
     return kept;
 }
 

@@ -67,7 +67,8 @@ private:
 
     // The app list with every malformed line left out, one log line each: a blank line, one
     // without an underscore or with a bad app identifier (letters, digits and dots only), a
-    // category that is not a number, an app listed twice. `source` names the list in the log.
+    // category that is not a number, an app listed twice. Of the rest, the first 64 apps are kept.
+    // `source` names the list in the log.
     static std::vector<std::string> wellFormedLines(std::string_view list, std::string_view source);
 
     engine::Sequence GetSettingsOfStore();

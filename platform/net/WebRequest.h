@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -52,7 +53,8 @@ private:
     long status_ = 0;
     bool done_ = false;
     bool overLimit_ = false;
-    void* handle_ = nullptr;  // the transfer, while in flight
+    void* handle_ = nullptr;                 // the transfer, while in flight
+    std::array<char, 256> transferError_{};  // the transfer's own words for what went wrong
     Done onDone_;
     WebRequests* owner_ = nullptr;
 };

@@ -23,6 +23,14 @@ std::string schemeOf(const std::string& url) {
     return scheme;
 }
 
+// The reason of a failed transfer: libcurl's name for the error, and its details when it has any
+// ("Timeout was reached (Operation timed out after 300 milliseconds with 0 bytes received)").
+std::string transferFailure(CURLcode result, const char* details) {
+    std::string reason = curl_easy_strerror(result);
+    if (details[0] != '\0') reason += std::string(" (") + details + ")";
+    return reason;
+}
+
 bool isFetchableScheme(const std::string& scheme) {
     return scheme == "http" || scheme == "https" || scheme == "file";
 }
@@ -74,6 +82,9 @@ void WebRequests::start(WebRequest& request) {
     const std::string url = resolved(request.url_);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    static_assert(sizeof request.transferError_ >= CURL_ERROR_SIZE);
+    request.transferError_[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.transferError_.data());
     curl_easy_setopt(
         easy, CURLOPT_WRITEFUNCTION,
         +[](char* data, std::size_t size, std::size_t count, void* target) {
@@ -147,11 +158,14 @@ void WebRequests::collectFinished() {
         if (request->overLimit_ || message->data.result == CURLE_FILESIZE_EXCEEDED) {
             error = request->url_ + ": the response is over " + std::to_string(request->maxBytes_) +
                     " bytes";
-        } else if (message->data.result == CURLE_UNSUPPORTED_PROTOCOL) {
-            // The address's own scheme was checked before it started: this is a redirect.
+        } else if (message->data.result == CURLE_UNSUPPORTED_PROTOCOL && request->status_ >= 300 &&
+                   request->status_ < 400) {
+            // The address's own scheme was checked before it started: this is a redirect. The
+            // same error with no redirect status is a server that does not speak HTTP at all.
             error = request->url_ + ": refused a redirect to another scheme";
         } else if (message->data.result != CURLE_OK) {
-            error = request->url_ + ": " + curl_easy_strerror(message->data.result);
+            error = request->url_ + ": " +
+                    transferFailure(message->data.result, request->transferError_.data());
         } else if (request->status_ >= 400) {
             error = request->url_ + ": HTTP status " + std::to_string(request->status_);
         }

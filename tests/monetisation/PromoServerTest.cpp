@@ -19,6 +19,7 @@
 namespace {
 
 using Reply = engine::testing::LoopbackServer::Reply;
+using Fault = engine::testing::LoopbackServer::Fault;
 
 std::string starPicture() {
     std::ifstream in(
@@ -29,11 +30,18 @@ std::string starPicture() {
 
 const std::string kApps = "com.gravelight.game_8\nh.one_8\nh.two_8";
 
+// What the server does for one address: its reply, and how that goes wrong on the way.
+struct Answer {
+    Answer(Reply reply, Fault fault = {}) : reply(std::move(reply)), fault(std::move(fault)) {}
+    Reply reply;
+    Fault fault;
+};
+
 struct ServerCase {
     const char* name;
-    Reply settings;
-    Reply list;
-    Reply picture;
+    Answer settings;
+    Answer list;
+    Answer picture;
     bool pictureShown;
 };
 
@@ -42,7 +50,8 @@ void PrintTo(const ServerCase& c, std::ostream* os) {
 }
 
 // The shipped first scene and menu with the cross-promotion's addresses on a loopback server
-// that misbehaves in one way per case. Whatever the server does, the menu goes on working.
+// that misbehaves in one way per case. Whatever the server does, no request outlives its timeout
+// and the menu goes on working: its buttons answer and a chapter's button loads the chapter.
 class PromoServerTest : public ::testing::TestWithParam<ServerCase> {
 protected:
     PromoServerTest() {
@@ -88,10 +97,10 @@ protected:
 
 TEST_P(PromoServerTest, TheMenuKeepsWorking) {
     const ServerCase& served = GetParam();
-    server.route("/settings", served.settings);
-    server.route("/apps", served.list);
-    server.route("/games/h.one_8", served.picture);
-    server.route("/games/h.two_8", served.picture);
+    server.route("/settings", served.settings.reply, served.settings.fault);
+    server.route("/apps", served.list.reply, served.list.fault);
+    server.route("/games/h.one_8", served.picture.reply, served.picture.fault);
+    server.route("/games/h.two_8", served.picture.reply, served.picture.fault);
     ASSERT_TRUE(engine.loadSceneNow("Splash"));
     auto* promo = engine.find("/CrossPromo")->getComponent<CrossPromo>();
     promo->storeSettingLink = server.url("/settings");
@@ -100,6 +109,7 @@ TEST_P(PromoServerTest, TheMenuKeepsWorking) {
     settle();
     ASSERT_TRUE(engine.loadSceneNow("MainMenu"));
     settle();
+    EXPECT_EQ(engine::WebRequests::current().inFlight(), 0u);
 
     const engine::Image* picture =
         engine.find("/CrossPromo/Icon/Picture")->getComponent<engine::Image>();
@@ -111,11 +121,28 @@ TEST_P(PromoServerTest, TheMenuKeepsWorking) {
     click("/Canvas/MainPanel/StartButton");
     EXPECT_TRUE(engine.find("/Canvas/ChapterSelectionPanel")->activeSelf());
     EXPECT_FALSE(engine.find("/CrossPromo/Icon")->activeSelf());
+    click("/Canvas/ChapterSelectionPanel/Chapter 0");
+    for (int i = 0; i < 130; ++i)  // the menu's two seconds behind its loading panel
+        frame();
+    EXPECT_EQ(engine.activeSceneName(), "MainGame");
 }
 
 const Reply kPeriod{200, "5", false, ""};
 const Reply kList{200, kApps, false, ""};
 const Reply kStar{200, starPicture(), false, ""};
+
+// A list that is well formed, under the text limit and far longer than any publisher's.
+std::string endlessList() {
+    std::string list = kApps;
+    for (int n = 0; n < 20000; ++n)
+        list += "\nh.more" + std::to_string(n) + "_8";
+    return list;
+}
+const std::string kGarbage =
+    "\x7f"
+    "ELF\x02\x01 not an answer\r\n\r\n";
+// A byte every 20 ms: each wait far below the timeout, the whole past it.
+const Fault kDrip = Fault::drip(20);
 
 INSTANTIATE_TEST_SUITE_P(
     Server, PromoServerTest,
@@ -128,9 +155,38 @@ INSTANTIATE_TEST_SUITE_P(
                    kStar, false},
         ServerCase{"HugeList", kPeriod, Reply{200, std::string(2u << 20, 'a'), false, ""}, kStar,
                    false},
+        ServerCase{"EndlessList", kPeriod, Reply{200, endlessList(), false, ""}, kStar, true},
         ServerCase{"ListNotFound", kPeriod, Reply{404, "", false, ""}, kStar, false},
         ServerCase{"BadPictures", kPeriod, kList,
-                   Reply{200, "\x89PNG\r\n\x1a\nnot really", false, ""}, false}),
+                   Reply{200, "\x89PNG\r\n\x1a\nnot really", false, ""}, false},
+        ServerCase{"SettingsServerError", Reply{500, "", false, ""}, kList, kStar, false},
+        ServerCase{"SettingsSlowDrip",
+                   Answer(Reply{200, std::string(40, ' ') + "5", false, ""}, kDrip), kList, kStar,
+                   false},
+        ServerCase{"SettingsResetMidBody",
+                   Answer(Reply{200, "  5  ", false, ""}, Fault::resetAfter(2)), kList, kStar,
+                   false},
+        ServerCase{"SettingsNotHttp", Answer(Reply{}, Fault::bytes(kGarbage)), kList, kStar, false},
+        ServerCase{"SettingsRedirectLoop", Reply{302, "", false, "/settings"}, kList, kStar, false},
+        ServerCase{"ListSlowDrip", kPeriod, Answer(kList, kDrip), kStar, false},
+        ServerCase{"ListClosedMidBody", kPeriod, Answer(kList, Fault::closedAfter(20)), kStar,
+                   false},
+        ServerCase{"ListServerError", kPeriod, Reply{500, kApps, false, ""}, kStar, false},
+        ServerCase{"HugeListUnannounced", kPeriod,
+                   Answer(Reply{}, Fault::bytes("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                                                std::string(2u << 20, 'a'))),
+                   kStar, false},
+        ServerCase{"ListRedirectedToHttps", kPeriod,
+                   Reply{302, "", false, "https://127.0.0.1:1/apps"}, kStar, false},
+        ServerCase{"PicturesNotFound", kPeriod, kList, Reply{404, "", false, ""}, false},
+        ServerCase{"PicturesSlowDrip", kPeriod, kList, Answer(kStar, kDrip), false},
+        ServerCase{"PicturesResetMidBody", kPeriod, kList, Answer(kStar, Fault::resetAfter(30)),
+                   false},
+        ServerCase{"PicturesOverTheImageLimit", kPeriod, kList,
+                   Reply{200, std::string(engine::WebRequest::kImageLimit + 1, 'x'), false, ""},
+                   false},
+        ServerCase{"PicturesRedirectLoop", kPeriod, kList, Reply{302, "", false, "/games/h.one_8"},
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

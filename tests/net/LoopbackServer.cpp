@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace engine::testing {
@@ -21,6 +22,8 @@ std::string statusText(int status) {
             return "Found";
         case 404:
             return "Not Found";
+        case 500:
+            return "Internal Server Error";
         default:
             return "Status";
     }
@@ -40,14 +43,23 @@ std::string readRequestPath(int connection) {
     return request.substr(start + 1, end - start - 1);
 }
 
-void sendAll(int connection, const std::string& bytes) {
+// False once the client has gone, as one over its size limit or past its timeout does.
+bool sendAll(int connection, std::string_view bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t wrote =
             send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (wrote <= 0) return;  // the client gave up, as one over its size limit does
+        if (wrote <= 0) return false;
         sent += static_cast<std::size_t>(wrote);
     }
+    return true;
+}
+
+// A close that sends the peer a reset instead of the orderly end of the stream.
+void resetConnection(int connection) {
+    const linger abort{1, 0};
+    setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(connection);
 }
 
 }  // namespace
@@ -75,19 +87,48 @@ LoopbackServer::~LoopbackServer() {
     close(listener_);
 }
 
+LoopbackServer::Fault LoopbackServer::Fault::bytes(std::string raw) {
+    Fault fault;
+    fault.raw = std::move(raw);
+    return fault;
+}
+
+LoopbackServer::Fault LoopbackServer::Fault::closedAfter(std::size_t bytes) {
+    Fault fault;
+    fault.cutAfter = bytes;
+    return fault;
+}
+
+LoopbackServer::Fault LoopbackServer::Fault::resetAfter(std::size_t bytes) {
+    Fault fault = closedAfter(bytes);
+    fault.reset = true;
+    return fault;
+}
+
+LoopbackServer::Fault LoopbackServer::Fault::drip(int milliseconds) {
+    Fault fault;
+    fault.dripMilliseconds = milliseconds;
+    return fault;
+}
+
 void LoopbackServer::route(const std::string& path, Reply reply) {
+    route(path, std::move(reply), Fault{});
+}
+
+void LoopbackServer::route(const std::string& path, Reply reply, Fault fault) {
     std::lock_guard lock(routesMutex_);
-    routes_[path] = std::move(reply);
+    routes_[path] = Route{std::move(reply), std::move(fault)};
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-LoopbackServer::Reply LoopbackServer::replyFor(const std::string& path) {
+LoopbackServer::Route LoopbackServer::routeFor(const std::string& path) {
     std::lock_guard lock(routesMutex_);
     auto found = routes_.find(path);
-    return found == routes_.end() ? Reply{404, "no such page", false, ""} : found->second;
+    return found == routes_.end() ? Route{Reply{404, "no such page", false, ""}, Fault{}}
+                                  : found->second;
 }
 
 void LoopbackServer::serve() {
@@ -100,18 +141,36 @@ void LoopbackServer::serve() {
 }
 
 void LoopbackServer::answer(int connection) {
-    const Reply reply = replyFor(readRequestPath(connection));
+    const auto [reply, fault] = routeFor(readRequestPath(connection));
     ++served_;
     if (reply.stall) {
         stalled_.push_back(connection);
+        return;
+    }
+    if (!fault.raw.empty()) {
+        sendAll(connection, fault.raw);
+        close(connection);
         return;
     }
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + statusText(reply.status) +
                        "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                        "\r\nConnection: close\r\n";
     if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
-    sendAll(connection, head + "\r\n" + reply.body);
-    close(connection);
+    const std::string_view body = std::string_view(reply.body).substr(0, fault.cutAfter);
+    if (fault.dripMilliseconds > 0) {
+        bool open = sendAll(connection, head + "\r\n");
+        for (std::size_t n = 0; open && n < body.size() && !stopping_; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault.dripMilliseconds));
+            open = sendAll(connection, body.substr(n, 1));
+        }
+    } else {
+        sendAll(connection, head + "\r\n" + std::string(body));
+    }
+    if (fault.reset) {
+        resetConnection(connection);
+    } else {
+        close(connection);
+    }
 }
 
 }  // namespace engine::testing

@@ -8,6 +8,7 @@ namespace engine::testing {
 namespace {
 
 using Reply = LoopbackServer::Reply;
+using Fault = LoopbackServer::Fault;
 
 TEST_F(NetFixture, ATextArrivesAtAFrameBoundaryNeverInTheCall) {
     server.route("/settings", Reply{200, "  300\n", false, ""});
@@ -38,6 +39,7 @@ TEST_F(NetFixture, FileAddressesAbsoluteAndInTheContentFolder) {
 struct FailureCase {
     const char* name;
     Reply reply;
+    Fault fault;
     const char* path;  // what is asked for: a path on the server, or a whole address
     const char* why;   // in the error
 };
@@ -53,7 +55,7 @@ class WebRequestFailureTest : public NetFixture,
 TEST_P(WebRequestFailureTest, FailsWithTheReasonAndNoBody) {
     const FailureCase& failure = GetParam();
     WebRequests::current().setTimeoutSeconds(0.3);
-    server.route("/it", failure.reply);
+    server.route("/it", failure.reply, failure.fault);
     const std::string url =
         std::string(failure.path).starts_with("/") ? server.url(failure.path) : failure.path;
     const auto request = WebRequest::get(url);
@@ -67,15 +69,46 @@ TEST_P(WebRequestFailureTest, FailsWithTheReasonAndNoBody) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, WebRequestFailureTest,
     ::testing::Values(
-        FailureCase{"NotFound", Reply{404, "gone", false, ""}, "/it", "HTTP status 404"},
-        FailureCase{"Stalled", Reply{200, "", true, ""}, "/it", "Timeout"},
+        FailureCase{"NotFound", Reply{404, "gone", false, ""}, {}, "/it", "HTTP status 404"},
+        FailureCase{"ServerError", Reply{500, "oops", false, ""}, {}, "/it", "HTTP status 500"},
+        FailureCase{"Stalled", Reply{200, "", true, ""}, {}, "/it", "Timeout"},
+        // A byte every 20 ms keeps the connection busy for 8 s: only the whole transfer's
+        // timeout ends it, well before the fixture gives up.
+        FailureCase{"SlowDrip", Reply{200, std::string(400, 'x'), false, ""}, Fault::drip(20),
+                    "/it", "Timeout"},
+        FailureCase{"ClosedMidBody", Reply{200, std::string(1000, 'x'), false, ""},
+                    Fault::closedAfter(100), "/it", "partial file"},
+        FailureCase{"ResetMidBody", Reply{200, std::string(1000, 'x'), false, ""},
+                    Fault::resetAfter(100), "/it", "Connection reset by peer"},
+        FailureCase{"Garbage", Reply{},
+                    Fault::bytes("\x7f"
+                                 "ELF\x02\x01 not an answer\r\n\r\n"),
+                    "/it", "HTTP/0.9"},
         FailureCase{"OverTheTextLimit",
-                    Reply{200, std::string(WebRequest::kTextLimit + 1, 'x'), false, ""}, "/it",
+                    Reply{200, std::string(WebRequest::kTextLimit + 1, 'x'), false, ""},
+                    {},
+                    "/it",
                     "over 1048576 bytes"},
-        FailureCase{"RedirectedToAFile", Reply{302, "", false, "file:///etc/hostname"}, "/it",
+        // With no length announced, the limit is only met while the body arrives.
+        FailureCase{"OverTheTextLimitUnannounced", Reply{},
+                    Fault::bytes("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                                 std::string(WebRequest::kTextLimit + 1, 'x')),
+                    "/it", "over 1048576 bytes"},
+        FailureCase{
+            "RedirectLoop", Reply{302, "", false, "/it"}, {}, "/it", "redirects hit maximum"},
+        FailureCase{"RedirectedToAFile",
+                    Reply{302, "", false, "file:///etc/hostname"},
+                    {},
+                    "/it",
                     "refused a redirect to another scheme"},
-        FailureCase{"AnotherScheme", Reply{}, "ftp://127.0.0.1/it", "only http, https and file"},
-        FailureCase{"NoSuchFile", Reply{}, "file:promo/none.txt", "Couldn't read a file"}),
+        FailureCase{"RedirectedToHttps",
+                    Reply{302, "", false, "https://127.0.0.1:1/it"},
+                    {},
+                    "/it",
+                    "refused a redirect to another scheme"},
+        FailureCase{
+            "AnotherScheme", Reply{}, {}, "ftp://127.0.0.1/it", "only http, https and file"},
+        FailureCase{"NoSuchFile", Reply{}, {}, "file:promo/none.txt", "Couldn't read a file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetFixture, ARequestDroppedInFlightReportsNothing) {

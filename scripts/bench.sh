@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the benchmarks of the default preset, runs them all and prints their figures against
+# the targets set for them:
+#   scripts/bench.sh              every benchmark, three repetitions each, the median shown
+#   scripts/bench.sh --quick      one short repetition each, for a look at the table only
+# Each executable's full results stay in build/default/bench/results/NAME.json. A target whose
+# benchmark is not in the build is listed as "not built".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+repetitions=3
+min_time=0.5
+if [ "${1:-}" = "--quick" ]; then
+    repetitions=1
+    min_time=0.05
+fi
+
+# The build's own lines go to stderr with the progress, so the table is all there is on stdout.
+cmake --preset default >&2
+# The benchmarks only: -j8 keeps room for whatever else the machine is building.
+targets=$(cmake --build --preset default --target help | sed -n 's/^\(bench_[a-z_]*\):.*/\1/p')
+# shellcheck disable=SC2086
+cmake --build --preset default -j8 --target $targets >&2
+
+results=build/default/bench/results
+rm -rf "$results"
+mkdir -p "$results"
+for executable in build/default/bench/bench_*; do
+    name=$(basename "$executable")
+    echo "running $name" >&2
+    "$executable" --benchmark_list_tests >"$results/$name.list"
+    # One that fails is said here and in the table; the others still run.
+    "$executable" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
+        --benchmark_report_aggregates_only="$([ "$repetitions" -gt 1 ] && echo true || echo false)" \
+        --benchmark_out="$results/$name.json" --benchmark_out_format=json >/dev/null ||
+        echo "$name failed with status $?" >&2
+done
+
+python3 - "$results" <<'EOF'
+import glob, json, os, sys
+
+# What each target is measured by: the benchmark's run name, the time it reads (the CPU's, or
+# the wall clock's for what waits on the disk), the divisor that makes it per call, the unit
+# and the limit (None: reported only).
+TARGETS = [
+    ("frame of 1,000 behaviours, per hook call", "BM_FrameOfThousandBehaviours", "cpu", 1000, "ns", 5),
+    ("prefs read (int)", "BM_PrefsReadInt", "cpu", 1, "ns", 50),
+    ("prefs read (float)", "BM_PrefsReadFloat", "cpu", 1, "ns", 50),
+    ("prefs read (missing key)", "BM_PrefsReadMissingKey", "cpu", 1, "ns", 50),
+    ("500-object scene load", "BM_LoadFiveHundredObjectSceneFile", "cpu", 1, "ms", 5),
+    ("100,000 roots load and unload", "BM_LoadAndUnloadHundredThousandRoots", "cpu", 1, "ms", 1000),
+    ("character controller move", "BM_ControllerMove", "cpu", 1, "us", 5),
+    ("player frame", "BM_PlayerFrame", "cpu", 1, "us", 5),
+    ("one enemy frame (chasing)", "BM_EnemyChaseFrame", "cpu", 1, "us", 2),
+    ("one enemy frame (waiting)", "BM_EnemyStandingFrame/tenths:400", "cpu", 1, "us", 2),
+    ("one enemy frame (attacking)", "BM_EnemyStandingFrame/tenths:13", "cpu", 1, "us", 2),
+    ("menu frame with banner and rotating icon", "BM_MenuFrameWithBannerAndRotatingIcon", "cpu", 1, "us", 5),
+    ("download to icon sprite, 512 x 512 PNG", "BM_DownloadedIconToSprite", "cpu", 1, "us", None),
+    ("prefs flush (median)", "BM_PrefsFlushTenChanges", "real", 1, "ms", 0.5),
+    # Whichever mission benchmark the build has: the name ends in a star.
+    ("mission test scene frame", "BM_Mission*", "cpu", 1, "us", 10),
+]
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+listed = set()
+for path in glob.glob(os.path.join(sys.argv[1], "*.list")):
+    with open(path) as f:
+        listed.update(line.strip().removesuffix("/real_time") for line in f if line.strip())
+runs = {}
+for path in glob.glob(os.path.join(sys.argv[1], "*.json")):
+    with open(path) as f:
+        try:
+            results = json.load(f)["benchmarks"]
+        except ValueError:
+            continue  # cut short by a crash
+        for run in results:
+            # The median of the repetitions where there are some, else the one run.
+            if run.get("aggregate_name", "median") != "median":
+                continue
+            if run.get("error_occurred"):
+                continue
+            # A benchmark on the wall clock carries it in its name.
+            runs[run["run_name"].removesuffix("/real_time")] = run
+
+rows = [("target", "now", "limit", "")]
+for label, name, clock, per, unit, limit in TARGETS:
+    matching = lambda n: n.startswith(name[:-1]) if name.endswith("*") else n == name
+    run = next((runs[n] for n in sorted(runs) if matching(n)), None)
+    if run is None:
+        state = "did not run" if any(matching(n) for n in listed) else "not built"
+        rows.append((label, state, f"< {limit} {unit}" if limit else "report only", ""))
+        continue
+    seconds = run["real_time" if clock == "real" else "cpu_time"] * TO_NS[run["time_unit"]]
+    value = seconds / per / TO_NS[unit]
+    verdict = "" if limit is None else ("ok" if value < limit else "OVER")
+    shown = f"{value:.0f}" if value >= 100 else f"{value:.3g}"
+    rows.append((label, f"{shown} {unit}", f"< {limit} {unit}" if limit else "report only", verdict))
+
+widths = [max(len(row[i]) for row in rows) for i in range(4)]
+for n, row in enumerate(rows):
+    print("| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |")
+    if n == 0:
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+EOF
