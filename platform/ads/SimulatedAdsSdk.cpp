@@ -8,9 +8,11 @@
 #include "platform/core/Application.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace engine::ads {
 namespace {
@@ -204,22 +206,67 @@ void SimulatedAdsSdk::setConsentFormOnScreen(bool onScreen) {
     updateCover();
 }
 
+namespace {
+
+RectTransform& placeIn(SceneObject& object, glm::vec2 anchor, glm::vec2 size, glm::vec2 at) {
+    auto& rect = object.addComponent<RectTransform>();
+    rect.anchorMin = anchor;
+    rect.anchorMax = anchor;
+    rect.pivot = anchor;
+    rect.sizeDelta = size;
+    rect.anchoredPosition = at;
+    return rect;
+}
+
+}  // namespace
+
+// A plain panel stands for whatever the ad would show, with a close control in its corner that
+// closes the ad as a player's tap on a real one does; the consent form shows a line saying so.
+SceneObject& SimulatedAdsSdk::makeCover(Engine& engine) {
+    SceneObject& cover = engine.createObject("AdsSdkCover");
+    cover.addComponent<Canvas>().sortingOrder = kCoverSortingOrder;
+    auto& rect = cover.addComponent<RectTransform>();
+    rect.anchorMin = {0.f, 0.f};
+    rect.anchorMax = {1.f, 1.f};
+    rect.sizeDelta = {0.f, 0.f};
+    cover.addComponent<Image>().color = {0.08f, 0.08f, 0.1f, 1.f};
+
+    SceneObject& label = engine.createObject("Label", &cover);
+    placeIn(label, {0.5f, 0.5f}, {900.f, 120.f}, {0.f, 0.f});
+    Text& text = label.addComponent<Text>();
+    text.fontSize = 48;
+    text.raycastTarget = false;
+    coverLabel_ = &text;
+
+    SceneObject& close = engine.createObject("CloseButton", &cover);
+    placeIn(close, {1.f, 1.f}, {96.f, 96.f}, {-24.f, -24.f});
+    close.addComponent<Image>().color = {0.35f, 0.35f, 0.4f, 1.f};
+    close.addComponent<Button>().addListener([this] { closeFullScreenAd(); });
+    SceneObject& cross = engine.createObject("Label", &close);
+    auto& crossRect = cross.addComponent<RectTransform>();
+    crossRect.anchorMin = {0.f, 0.f};
+    crossRect.anchorMax = {1.f, 1.f};
+    crossRect.sizeDelta = {0.f, 0.f};
+    Text& crossText = cross.addComponent<Text>();
+    crossText.text = "X";
+    crossText.fontSize = 48;
+    crossText.raycastTarget = false;
+    coverClose_ = &close;
+
+    engine.keepAcrossLoads(cover);
+    return cover;
+}
+
 void SimulatedAdsSdk::updateCover() {
     const bool covered = fullScreenOnScreen_ || consentFormOnScreen_;
     Engine* engine = Engine::currentOrNull();
     if (!engine) return;
-    if (!cover_ && covered) {
-        SceneObject& cover = engine->createObject("AdsSdkCover");
-        cover.addComponent<Canvas>().sortingOrder = kCoverSortingOrder;
-        auto& rect = cover.addComponent<RectTransform>();
-        rect.anchorMin = {0.f, 0.f};
-        rect.anchorMax = {1.f, 1.f};
-        rect.sizeDelta = {0.f, 0.f};
-        cover.addComponent<Image>().color = Color::black();
-        engine->keepAcrossLoads(cover);
-        cover_ = &cover;
-    }
-    if (cover_) cover_->setActive(covered);
+    if (!cover_ && covered) cover_ = &makeCover(*engine);
+    if (!cover_) return;
+    cover_->setActive(covered);
+    if (!covered) return;
+    if (coverLabel_) coverLabel_->text = fullScreenOnScreen_ ? "AD" : "CONSENT FORM";
+    if (coverClose_) coverClose_->setActive(fullScreenOnScreen_ != nullptr);
 }
 
 }  // namespace engine::ads

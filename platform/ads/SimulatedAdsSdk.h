@@ -9,6 +9,7 @@
 #include "platform/ads/AdsConfig.h"
 #include "platform/ads/AdsSdk.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 
 namespace engine::ads {
 
@@ -104,6 +105,7 @@ private:
     void loadFullScreen(AdFormat format, FullScreenLoaded loaded);
     void countLoad(AdFormat format) { ++loads_[static_cast<std::size_t>(format)]; }
     void updateCover();
+    SceneObject& makeCover(Engine& engine);
 
     AdsConfig config_;
     std::vector<Posted> posted_;
@@ -120,6 +122,8 @@ private:
     std::function<void()> closeOnScreen_;
     bool consentFormOnScreen_ = false;
     Ref<SceneObject> cover_;
+    Ref<Text> coverLabel_;
+    Ref<SceneObject> coverClose_;
     // Ads and forms the game still holds check this before they post: after the SDK is gone
     // they report nothing.
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
