@@ -532,15 +532,27 @@ bool PhysicsWorld::sweep(const btConvexShape& shape, const glm::vec3& from, cons
     const glm::vec3 motion = to - from;
     const float length = glm::length(motion);
     if (!(length > 1e-6f)) return false;
-    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-        if (capsule.getUpAxis() == 1 && sweepCheaply(capsule, from, motion, self, hit))
-            return hit.collider != nullptr;
-    }
     const btQuaternion upright = btQuaternion::getIdentity();
+    const btTransform start(upright, toBullet(from));
+    const btTransform end(upright, toBullet(to));
     FirstBlockingContact first(self, toBullet(motion / length));
-    bullet_->convexSweepTest(&shape, btTransform(upright, toBullet(from)),
-                             btTransform(upright, toBullet(to)), first);
+    const auto* capsule = shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE
+                              ? static_cast<const btCapsuleShape*>(&shape)
+                              : nullptr;
+    if (capsule && capsule->getUpAxis() == 1) {
+        if (landsCheaply(*capsule, from, motion, self, hit)) return hit.collider != nullptr;
+        // What the capsule may meet, as Bullet's sweep would find it, less the boxes it plainly
+        // misses.
+        for (const btCollisionObject* object : candidates_) {
+            if (first.m_closestHitFraction == 0) break;
+            btCollisionObject* other = const_cast<btCollisionObject*>(object);
+            btCollisionWorld::objectQuerySingle(&shape, start, end, other,
+                                                other->getCollisionShape(),
+                                                other->getWorldTransform(), first, 0);
+        }
+    } else {
+        bullet_->convexSweepTest(&shape, start, end, first);
+    }
     if (!first.hasHit()) return false;
     hit.distance = first.m_closestHitFraction * length;
     hit.point = toGlm(first.point);
@@ -552,8 +564,9 @@ bool PhysicsWorld::sweep(const btConvexShape& shape, const glm::vec3& from, cons
 
 // Most of a character controller's sweeps pass over the ground or come down onto it, with
 // nothing else near: one box, or nothing at all. Those are answered without Bullet's sweep; true
-// when answered, with `hit.collider` null for no hit.
-bool PhysicsWorld::sweepCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
+// when answered, with `hit.collider` null for no hit. Otherwise `candidates_` holds the solid
+// colliders the sweep may meet, in the order Bullet's broadphase visits them.
+bool PhysicsWorld::landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
                                 const glm::vec3& motion, const SceneObject& self, SweepHit& hit) {
     const btVector3 start = toBullet(from);
     const btVector3 way = toBullet(motion);
@@ -565,29 +578,43 @@ bool PhysicsWorld::sweepCheaply(const btCapsuleShape& capsule, const glm::vec3& 
     low.setMin(start + way);
     high.setMax(start + way);
     const btDbvtVolume swept = btDbvtVolume::FromMM(low - reach, high + reach);
-    const btCollisionObject* only = nullptr;
-    int blocking = 0;
+    candidates_.clear();
+    const btCollisionObject* lands = nullptr;
+    bool unsure = false;
+    btScalar distance = 0;
+    btVector3 point;
+    btVector3 normal;
     const auto visit = [&](const btBroadphaseProxy& proxy) {
         const btCollisionObject* object = objectOf(&proxy);
         if (!blocks(colliderOf(object), self)) return;
-        only = object;
-        ++blocking;
+        if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar d;
+            btVector3 p;
+            btVector3 n;
+            const Meeting meeting = meetBox(capsule, start, way, *object, d, p, n);
+            if (meeting == Meeting::kMisses) return;
+            if (meeting == Meeting::kLands && !lands) {
+                lands = object;
+                distance = d;
+                point = p;
+                normal = n;
+            } else {
+                unsure = true;
+            }
+        } else {
+            unsure = true;
+        }
+        candidates_.push_back(object);
     };
     for (const btDbvt& tree : broadphase_->m_sets)
         walkOverlapping(tree.m_root, swept, boxStack_, visit);
     hit.collider = nullptr;
-    if (blocking == 0) return true;
-    if (blocking > 1 || only->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
-        return false;
-    btScalar distance;
-    btVector3 point;
-    btVector3 normal;
-    const Meeting meeting = meetBox(capsule, start, way, *only, distance, point, normal);
-    if (meeting != Meeting::kLands) return meeting == Meeting::kMisses;
+    if (unsure) return false;
+    if (!lands) return true;
     hit.distance = distance;
     hit.point = toGlm(point);
     hit.normal = toGlm(normal);
-    hit.collider = colliderOf(only);
+    hit.collider = colliderOf(lands);
     hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, -1);
     return true;
 }

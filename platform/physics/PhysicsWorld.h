@@ -123,7 +123,7 @@ private:
     bool overlaps(Collider& a, Collider& b);
     void dropSimulationOf(const Collider& collider);
     void warnControllersNear(const Collider& collider);
-    bool sweepCheaply(const btCapsuleShape& capsule, const glm::vec3& from, const glm::vec3& motion,
+    bool landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from, const glm::vec3& motion,
                       const SceneObject& self, SweepHit& hit);
 
     // Bullet's pieces, destroyed in the reverse order of their making.
@@ -140,6 +140,7 @@ private:
     TriggerTracker triggers_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
     std::vector<const btDbvtNode*> boxStack_;                    // likewise
+    std::vector<const btCollisionObject*> candidates_;           // likewise
 };
 
 }  // namespace engine
