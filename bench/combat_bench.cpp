@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ void BM_EnemyChaseFrame(benchmark::State& state) {
             playerZ = 150.f;
             yard.enemy->transform().setPosition({0, 1.1f, 160.f});
         }
+        // As a frame's physics sync does: the zombie meets the player where it now stands, not
+        // where it stood when the yard was made.
+        Physics::syncTransforms();
     }
     state.counters["chasing"] = yard.enemy->state() == EnemyAI::State::Chasing;
 }

@@ -29,6 +29,15 @@ constexpr float kLongestRay = 1.0e5f;
 constexpr float kGlancing = 1.0e-3f;
 // Overlaps shallower than this are touching, not penetrating.
 constexpr float kTouchDepth = 1.0e-4f;
+// A capsule landing on a box's face is worked out here only on faces this upward, and only
+// this far in from the face's rounded edges.
+constexpr float kSteepestFace = 0.5f;
+constexpr float kOffFlat = 1.0e-3f;
+// A capsule passing this far clear of a box's face misses it for Bullet too.
+constexpr float kClearOfFace = 2.0e-3f;
+// The box around a sweep is this much larger than the swept shape's, so that touching boxes
+// of the broadphase count as overlapping.
+constexpr float kSweptBoxSlack = 1.0e-2f;
 
 Collider* colliderOf(const btCollisionObject* object) {
     return static_cast<Collider*>(object->getUserPointer());
@@ -99,6 +108,67 @@ void walkNearestFirst(const btDbvtNode* root, RayProbe& ray,
         if (second != kMissed) stack.emplace_back(farther, second);
         if (first != kMissed) stack.emplace_back(nearer, first);
     }
+}
+
+// Visits the leaves of a broadphase tree whose boxes overlap `box`.
+template <class Visit>
+void walkOverlapping(const btDbvtNode* root, const btDbvtVolume& box,
+                     std::vector<const btDbvtNode*>& stack, Visit visit) {
+    stack.clear();
+    if (root) stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isleaf()) {
+            visit(*static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
+        }
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+    }
+}
+
+enum class Meeting { kMisses, kLands, kUnsure };
+
+// Whether an upright capsule moving by `motion` meets a box, when that is easily told: the box
+// lies wholly below the plane of its most upward face, so a capsule above that plane that never
+// comes nearer to it than a touch misses the box; one coming straight down lands where the ball
+// of its bottom touches the plane, if that point is on the face's flat part. Near an edge or a
+// corner, on a face too steep, or moving toward the face any other way, Bullet has to tell.
+Meeting meetBox(const btCapsuleShape& capsule, const btVector3& from, const btVector3& motion,
+                const btCollisionObject& object, btScalar& distance, btVector3& point,
+                btVector3& normal) {
+    const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+    const btTransform& pose = object.getWorldTransform();
+    const btMatrix3x3& basis = pose.getBasis();
+    int axis = 1;
+    btScalar up = -1;
+    for (int k = 0; k < 3; ++k) {
+        const btScalar y = std::abs(basis[1][k]);
+        if (y > up) {
+            up = y;
+            axis = k;
+        }
+    }
+    normal = basis.getColumn(axis) * (basis[1][axis] < 0 ? -1 : 1);
+    if (normal.y() < kSteepestFace) return Meeting::kUnsure;
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btVector3 ball = from - btVector3(0, capsule.getHalfHeight(), 0);
+    const btScalar clear =
+        normal.dot(ball) - capsule.getRadius() - normal.dot(pose.getOrigin()) - half[axis];
+    if (clear < kTouchDepth) return Meeting::kUnsure;
+    if (std::min(clear, clear + normal.dot(motion)) > kClearOfFace) return Meeting::kMisses;
+    if (motion.x() != 0 || motion.z() != 0) return Meeting::kUnsure;
+    distance = clear / normal.y();
+    if (distance > -motion.y()) return Meeting::kMisses;
+    point = ball - btVector3(0, distance, 0) - normal * capsule.getRadius();
+    const btVector3 local = pose.invXform(point);
+    const btScalar flat = box.getMargin() + kOffFlat;
+    for (int k = 0; k < 3; ++k) {
+        if (k != axis && std::abs(local[k]) > half[k] - flat) return Meeting::kUnsure;
+    }
+    return Meeting::kLands;
 }
 
 class FirstBlockingContact : public btCollisionWorld::ConvexResultCallback {
@@ -463,15 +533,89 @@ bool PhysicsWorld::sweep(const btConvexShape& shape, const glm::vec3& from, cons
     const float length = glm::length(motion);
     if (!(length > 1e-6f)) return false;
     const btQuaternion upright = btQuaternion::getIdentity();
+    const btTransform start(upright, toBullet(from));
+    const btTransform end(upright, toBullet(to));
     FirstBlockingContact first(self, toBullet(motion / length));
-    bullet_->convexSweepTest(&shape, btTransform(upright, toBullet(from)),
-                             btTransform(upright, toBullet(to)), first);
+    const auto* capsule = shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE
+                              ? static_cast<const btCapsuleShape*>(&shape)
+                              : nullptr;
+    if (capsule && capsule->getUpAxis() == 1) {
+        if (landsCheaply(*capsule, from, motion, self, hit)) return hit.collider != nullptr;
+        // What the capsule may meet, as Bullet's sweep would find it, less the boxes it plainly
+        // misses.
+        for (const btCollisionObject* object : candidates_) {
+            if (first.m_closestHitFraction == 0) break;
+            btCollisionObject* other = const_cast<btCollisionObject*>(object);
+            btCollisionWorld::objectQuerySingle(&shape, start, end, other,
+                                                other->getCollisionShape(),
+                                                other->getWorldTransform(), first, 0);
+        }
+    } else {
+        bullet_->convexSweepTest(&shape, start, end, first);
+    }
     if (!first.hasHit()) return false;
     hit.distance = first.m_closestHitFraction * length;
     hit.point = toGlm(first.point);
     hit.normal = toGlm(first.hitNormal);
     hit.collider = colliderOf(first.object);
     hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, first.triangle);
+    return true;
+}
+
+// Most of a character controller's sweeps pass over the ground or come down onto it, with
+// nothing else near: one box, or nothing at all. Those are answered without Bullet's sweep; true
+// when answered, with `hit.collider` null for no hit. Otherwise `candidates_` holds the solid
+// colliders the sweep may meet, in the order Bullet's broadphase visits them.
+bool PhysicsWorld::landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
+                                const glm::vec3& motion, const SceneObject& self, SweepHit& hit) {
+    const btVector3 start = toBullet(from);
+    const btVector3 way = toBullet(motion);
+    const btScalar radius = capsule.getRadius();
+    const btVector3 reach = btVector3(radius, capsule.getHalfHeight() + radius, radius) +
+                            btVector3(kSweptBoxSlack, kSweptBoxSlack, kSweptBoxSlack);
+    btVector3 low = start;
+    btVector3 high = start;
+    low.setMin(start + way);
+    high.setMax(start + way);
+    const btDbvtVolume swept = btDbvtVolume::FromMM(low - reach, high + reach);
+    candidates_.clear();
+    const btCollisionObject* lands = nullptr;
+    bool unsure = false;
+    btScalar distance = 0;
+    btVector3 point;
+    btVector3 normal;
+    const auto visit = [&](const btBroadphaseProxy& proxy) {
+        const btCollisionObject* object = objectOf(&proxy);
+        if (!blocks(colliderOf(object), self)) return;
+        if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar d;
+            btVector3 p;
+            btVector3 n;
+            const Meeting meeting = meetBox(capsule, start, way, *object, d, p, n);
+            if (meeting == Meeting::kMisses) return;
+            if (meeting == Meeting::kLands && !lands) {
+                lands = object;
+                distance = d;
+                point = p;
+                normal = n;
+            } else {
+                unsure = true;
+            }
+        } else {
+            unsure = true;
+        }
+        candidates_.push_back(object);
+    };
+    for (const btDbvt& tree : broadphase_->m_sets)
+        walkOverlapping(tree.m_root, swept, boxStack_, visit);
+    hit.collider = nullptr;
+    if (unsure) return false;
+    if (!lands) return true;
+    hit.distance = distance;
+    hit.point = toGlm(point);
+    hit.normal = toGlm(normal);
+    hit.collider = colliderOf(lands);
+    hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, -1);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/TriggerTracker.h"
 
+class btCapsuleShape;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
 struct btDbvtNode;
@@ -122,6 +123,8 @@ private:
     bool overlaps(Collider& a, Collider& b);
     void dropSimulationOf(const Collider& collider);
     void warnControllersNear(const Collider& collider);
+    bool landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from, const glm::vec3& motion,
+                      const SceneObject& self, SweepHit& hit);
 
     // Bullet's pieces, destroyed in the reverse order of their making.
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -136,6 +139,8 @@ private:
     bool attachmentsDirty_ = false;
     TriggerTracker triggers_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
+    std::vector<const btDbvtNode*> boxStack_;                    // likewise
+    std::vector<const btCollisionObject*> candidates_;           // likewise
 };
 
 }  // namespace engine

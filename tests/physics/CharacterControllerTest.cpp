@@ -137,6 +137,51 @@ INSTANTIATE_TEST_SUITE_P(Angles, SlopeTest,
                          ::testing::Values(Slope{10.f, true}, Slope{30.f, true}, Slope{40.f, true},
                                            Slope{50.f, false}, Slope{70.f, false}));
 
+// Coming down onto the top of a lone box is worked out apart from Bullet's sweeps; it has to land
+// where it lands on the same face made a mesh, which Bullet's sweeps meet, on level, leaning
+// and turned boxes alike, and off the middle of the face.
+TEST_F(ControllerTest, LandsOnATopFaceOfABoxAsOnTheSameFaceAsAMesh) {
+    struct Case {
+        glm::vec3 turn;  // Euler angles, degrees
+        glm::vec3 over;  // where it drops from, off the face's middle
+    };
+    const Case cases[] = {{{0, 0, 0}, {0, 0, 0}},
+                          {{0, 0, 20}, {0.5f, 0, -1}},
+                          {{0, 35, 30}, {-1, 0, 0.5f}},
+                          {{15, 0, 40}, {0, 0, 0}},
+                          {{0, 60, 10}, {1, 0, 1}}};
+    const std::vector<glm::vec3> top{{-2, 0.5f, -2}, {-2, 0.5f, 2}, {2, 0.5f, 2}, {2, 0.5f, -2}};
+    float z = -40.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "turned " << c.turn.x << ", " << c.turn.y << ", " << c.turn.z);
+        z += 12.f;
+        const glm::vec3 onBox(-20, 10, z);
+        const glm::vec3 onMesh(20, 10, z);
+        SceneObject& block = place("Box", onBox);
+        block.transform().setLocalEulerAngles(c.turn);
+        box(block, {4, 1, 4});
+        SceneObject& mesh = place("Mesh", onMesh);
+        mesh.transform().setLocalEulerAngles(c.turn);
+        mesh.addComponent<MeshCollider>().setMesh(top, {0, 1, 2, 0, 2, 3});
+
+        CharacterController& boxed = player(onBox + c.over + glm::vec3(0, 3, 0));
+        fall_ = 0.f;
+        walk(boxed, {0, 0, 0}, 1.f);
+        CharacterController& meshed = player(onMesh + c.over + glm::vec3(0, 3, 0));
+        fall_ = 0.f;
+        walk(meshed, {0, 0, 0}, 1.f);
+
+        EXPECT_TRUE(boxed.isGrounded());
+        EXPECT_TRUE(meshed.isGrounded());
+        const glm::vec3 landed = boxed.transform().position() - onBox;
+        const glm::vec3 expected = meshed.transform().position() - onMesh;
+        EXPECT_NEAR(landed.x, expected.x, 2e-3f);
+        EXPECT_NEAR(landed.y, expected.y, 2e-3f);
+        EXPECT_NEAR(landed.z, expected.z, 2e-3f);
+    }
+}
+
 TEST_F(ControllerTest, CrouchesUnderACeilingItCannotStandUnder) {
     solidBox("Ceiling", {6, 2, 0}, {6, 1, 6});  // its underside at y = 1.5, from x = 3 to 9
     CharacterController& controller = standingPlayer();
