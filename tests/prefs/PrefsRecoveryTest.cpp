@@ -145,6 +145,44 @@ TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsOnDefaults) {
 INSTANTIATE_TEST_SUITE_P(Damage, PrefsDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A game killed with saved values still in the write-ahead log leaves the file, the log and its
+// index. When the file is found damaged, the three move aside together, the file and its log as
+// they were: the log may hold the latest progress, and beside the new file it would be read as
+// that file's.
+TEST_F(PrefsRecoveryTest, ADamagedFileMovesAsideWithItsLog) {
+    const std::vector<std::string> suffixes = {"", "-wal", "-shm"};
+    std::vector<std::string> left;
+    {
+        Prefs prefs(file);
+        prefs.setInt("LevelLocked", 4);
+        ASSERT_TRUE(prefs.flush());
+        for (const std::string& suffix : suffixes)
+            left.push_back(readBytes(file.string() + suffix));
+    }
+    ASSERT_FALSE(left[1].empty()) << "the log holds the flush";
+    std::fill_n(left[0].begin(), 100, '\xab');
+    for (size_t i = 0; i < suffixes.size(); ++i)
+        writeBytes(file.string() + suffixes[i], left[i]);
+
+    {
+        LogCapture log;
+        Prefs prefs(file);
+        ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, movedAside(1).string()));
+        EXPECT_FALSE(prefs.hasKey("LevelLocked"));
+        prefs.setInt("MissionSelected", 2);
+        EXPECT_TRUE(prefs.flush());
+    }
+    // The index is SQLite's own, rebuilt from the log by whoever opens the file first.
+    EXPECT_TRUE(readBytes(movedAside(1)) == left[0]);
+    EXPECT_TRUE(readBytes(movedAside(1).string() + "-wal") == left[1]);
+    EXPECT_TRUE(std::filesystem::exists(movedAside(1).string() + "-shm"));
+    LogCapture log;
+    Prefs restarted(file);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(restarted.hasKey("LevelLocked"));
+    EXPECT_EQ(restarted.getInt("MissionSelected"), 2);
+}
+
 TEST_F(PrefsRecoveryTest, ASecondDamagedFileNeverOverwritesTheFirst) {
     writeBytes(file, "first garbage");
     Prefs{file};
@@ -181,10 +219,9 @@ struct LockCase {
 };
 
 const LockCase kLockCases[] = {
-    // Fails to begin: nothing is written.
+    // Fails to begin: nothing is written. (A flush that fails to commit, with the changes
+    // already in the transaction, is a full disk's: PrefsFullDiskTest.)
     {"WriterHoldsTheFile", {"BEGIN EXCLUSIVE"}},
-    // Fails to commit: the changes are already in the transaction and must be rolled back.
-    {"ReaderHoldsTheFile", {"BEGIN", "SELECT count(*) FROM prefs"}},
 };
 
 class PrefsFlushFailureTest : public PrefsRecoveryTest,
@@ -226,6 +263,26 @@ TEST_P(PrefsFlushFailureTest, KeepsTheChangesPendingAndTheFileAsItWas) {
     EXPECT_EQ(onDisk.getInt("LevelLocked"), 3);
     EXPECT_FALSE(onDisk.hasKey("Music"));
     EXPECT_EQ(onDisk.getString("Name"), "x");
+}
+
+// The store keeps a write-ahead log, so another process reading the file (a backup, a second
+// store) holds up no flush.
+TEST_F(PrefsRecoveryTest, AReaderHoldsUpNoFlush) {
+    InstantSleep sleep;
+    Prefs prefs(file);
+    prefs.setInt("LevelLocked", 2);
+    ASSERT_TRUE(prefs.flush());
+    OtherConnection reader(file);
+    ASSERT_TRUE(reader.run("BEGIN"));
+    ASSERT_TRUE(reader.run("SELECT count(*) FROM prefs"));
+
+    prefs.setInt("LevelLocked", 3);
+    LogCapture log;
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(sleep.slept, 0);
+    ASSERT_TRUE(reader.run("COMMIT"));
+    EXPECT_EQ(Prefs(file).getInt("LevelLocked"), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, PrefsFlushFailureTest, ::testing::ValuesIn(kLockCases),
