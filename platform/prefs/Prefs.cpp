@@ -247,12 +247,15 @@ bool Prefs::writePending(bool beforeExit) {
                                     : database_.write(wipeOnFlush_, pendingChanges());
     if (written) {
         forgetPendingChanges();
+        lastFailure_.clear();
         return true;
     }
     std::string failed =
         "cannot save the preferences to " + quoted(file_) + ": " + database_.error();
     if (!beforeExit) {
-        Log::error(failed + "; the changes stay pending");
+        // A full disk stays full for many flushes: the log says so once, not at every pause.
+        if (failed != lastFailure_) Log::error(failed + "; the changes stay pending");
+        lastFailure_ = failed;
         return false;
     }
     // Nothing comes after this flush to retry. The store lets go of its file too: a flush of

@@ -60,8 +60,9 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // Writes every pending change. On failure the error is logged, the file keeps what it had,
-    // the changes stay pending for the next flush and the result is false. A store whose file
+    // Writes every pending change. On failure the error is logged (once while the same error
+    // repeats), the file keeps what it had, the changes stay pending for the next flush and the
+    // result is false. A store whose file
     // could not be used returns false while it has changes, since nothing of them is saved.
     bool flush();
     // The flush when the process is about to end, at quit: there is no next flush to retry, so
@@ -103,6 +104,8 @@ private:
     PrefsKeys changedKeys_;
     // deleteAll() ran since the last successful flush: the flush clears the file first.
     bool wipeOnFlush_ = false;
+    // What the last flush logged when it failed; empty once a flush succeeds.
+    std::string lastFailure_;
 };
 
 }  // namespace engine

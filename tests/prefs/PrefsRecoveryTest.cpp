@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyDisk.h"
 #include "SqliteFixtures.h"
 #include "TempDir.h"
 #include "platform/core/Log.h"
@@ -220,7 +221,7 @@ struct LockCase {
 
 const LockCase kLockCases[] = {
     // Fails to begin: nothing is written. (A flush that fails to commit, with the changes
-    // already in the transaction, is a full disk's: PrefsFullDiskTest.)
+    // already in the transaction, is a full disk's, below.)
     {"WriterHoldsTheFile", {"BEGIN EXCLUSIVE"}},
 };
 
@@ -287,6 +288,45 @@ TEST_F(PrefsRecoveryTest, AReaderHoldsUpNoFlush) {
 
 INSTANTIATE_TEST_SUITE_P(Locks, PrefsFlushFailureTest, ::testing::ValuesIn(kLockCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk full at a flush: the commit fails with the changes already in the transaction, which
+// is rolled back. One line says so however often the game flushes meanwhile, the game goes on
+// with its values, what was saved before stays saved, and the first flush with room saves all.
+TEST_F(PrefsRecoveryTest, AFullDiskFailsTheFlushAndLosesNothingSaved) {
+    FaultyDisk disk;
+    Prefs prefs(file);
+    prefs.setInt("LevelLocked", 2);
+    prefs.setString("Name", "x");
+    ASSERT_TRUE(prefs.flush());
+
+    disk.freeBytes = 0;
+    prefs.deleteAll();
+    prefs.setInt("LevelLocked", 3);
+    prefs.setString("Long", std::string(20000, 'l'));
+    LogCapture log;
+    EXPECT_FALSE(prefs.flush());
+    EXPECT_FALSE(prefs.flush());
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, file.string()));
+    EXPECT_NE(log.lines()[0].text.find("database or disk is full; the changes stay pending"),
+              std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_TRUE(prefs.hasPendingChanges());
+    EXPECT_EQ(prefs.getInt("LevelLocked"), 3);
+    {
+        Prefs onDisk(file);
+        EXPECT_EQ(onDisk.getInt("LevelLocked"), 2);
+        EXPECT_EQ(onDisk.getString("Name"), "x");
+        EXPECT_FALSE(onDisk.hasKey("Long"));
+    }
+
+    disk.freeBytes = -1;
+    ASSERT_TRUE(prefs.flush());
+    EXPECT_EQ(log.lines().size(), 1u);
+    Prefs onDisk(file);
+    EXPECT_EQ(onDisk.getInt("LevelLocked"), 3);
+    EXPECT_FALSE(onDisk.hasKey("Name"));
+    EXPECT_EQ(onDisk.getString("Long"), std::string(20000, 'l'));
+}
 
 // The flush at quit has no next one to retry: it waits for the lock, up to 2 s.
 class PrefsExitFlushTest : public PrefsFlushFailureTest {
