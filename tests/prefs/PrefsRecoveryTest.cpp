@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +334,67 @@ TEST_F(PrefsRecoveryTest, AFullDiskFailsTheFlushAndLosesNothingSaved) {
     EXPECT_EQ(onDisk.getInt("LevelLocked"), 3);
     EXPECT_FALSE(onDisk.hasKey("Name"));
     EXPECT_EQ(onDisk.getString("Long"), std::string(20000, 'l'));
+}
+
+// Runs `work` in a forked copy of the test and returns what it returned, so that what it does
+// to the process (a mount of its own) ends with it.
+std::string inChild(const std::function<std::string()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string said = work();
+        if (write(fds[1], said.data(), said.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t count; (count = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(count));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed: " + said;
+}
+
+// The same on a real file system that fills up: a small tmpfs as the data folder, mounted in a
+// mount namespace of the child's own (which takes root; elsewhere the test is skipped), filled
+// by another file until the system says no space is left.
+TEST_F(PrefsRecoveryTest, ARealFullDiskFailsTheFlushAndLosesNothingSaved) {
+    const std::string said = inChild([this]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            return std::string("skip: no mount namespace: ") + std::strerror(errno);
+        if (mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=512k") != 0)
+            return std::string("skip: cannot mount a tmpfs: ") + std::strerror(errno);
+        Prefs prefs(file);
+        prefs.setInt("LevelLocked", 2);
+        if (!prefs.flush()) return "the first flush failed";
+        const std::filesystem::path filler = dir / "filler";
+        {
+            std::ofstream out(filler, std::ios::binary);
+            const std::string block(4096, 'f');
+            while (out.write(block.data(), block.size()))
+                out.flush();
+        }
+        prefs.setInt("LevelLocked", 3);
+        prefs.setString("Long", std::string(40000, 'l'));
+        LogCapture log;
+        if (prefs.flush()) return "a flush on a full disk succeeded";
+        if (log.lines().size() != 1 ||
+            log.lines()[0].text.find("database or disk is full") == std::string::npos)
+            return "expected one line saying the disk is full";
+        if (Prefs(file).getInt("LevelLocked") != 2) return "the saved value was lost";
+        std::filesystem::remove(filler);
+        if (!prefs.flush()) return "the flush with room failed";
+        Prefs onDisk(file);
+        if (onDisk.getInt("LevelLocked") != 3 || onDisk.getString("Long").size() != 40000)
+            return "the flush with room did not save everything";
+        return {};
+    });
+    if (said.starts_with("skip: ")) GTEST_SKIP() << said;
+    EXPECT_EQ(said, "");
 }
 
 // The flush at quit has no next one to retry: it waits for the lock, up to 2 s.
