@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Context.h"
 #include "platform/core/Desktop.h"
@@ -29,35 +30,73 @@ std::string quoted(const std::filesystem::path& path) {
     return '"' + path.string() + '"';
 }
 
-bool isFreeName(const std::string& name) {
+// A store in write-ahead mode is its file, its log and the log's index. The log may hold the
+// latest saved values, and beside another file it would be read as that file's: the three move
+// together or not at all. The log goes first, so a move cut short never leaves the file's log
+// beside a new file, which SQLite would delete as left over. A journal of the damaged file needs
+// no moving: SQLite has already rolled it back or dropped it while reading the file.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm"};
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
+    return file.string() + suffix;
+}
+
+bool isFreeName(const std::filesystem::path& name) {
     std::error_code error;
     return std::filesystem::symlink_status(name, error).type() ==
            std::filesystem::file_type::not_found;
 }
 
-// The first "<file>.corrupt-N" not taken, so a file moved aside earlier is never overwritten.
-// Empty when there is none. A journal of the damaged file needs no moving: SQLite has already
-// rolled it back or dropped it while reading the file.
+bool isFreeWithCompanions(const std::filesystem::path& name) {
+    for (const char* suffix : kCompanionSuffixes) {
+        if (!isFreeName(withSuffix(name, suffix))) return false;
+    }
+    return isFreeName(name);
+}
+
+// The first "<file>.corrupt-N" not taken, nor its log or index, so a file moved aside earlier is
+// never overwritten. Empty when there is none.
 std::filesystem::path freeMovedAsideName(const std::filesystem::path& file) {
     for (int n = 1; n <= kMaxMovedAsideFiles; ++n) {
-        std::string name = file.string() + ".corrupt-" + std::to_string(n);
-        if (isFreeName(name)) return name;
+        std::filesystem::path name = file.string() + ".corrupt-" + std::to_string(n);
+        if (isFreeWithCompanions(name)) return name;
     }
     return {};
 }
 
-// Renames the damaged file to a free name and returns it; empty, with `error` set, on failure.
+// The file, then its log and index where they exist, each with its new name.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> filesToMove(
+    const std::filesystem::path& file, const std::filesystem::path& movedFile) {
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (!isFreeName(withSuffix(file, suffix))) {
+            moves.emplace_back(withSuffix(file, suffix), withSuffix(movedFile, suffix));
+        }
+    }
+    moves.emplace_back(file, movedFile);
+    return moves;
+}
+
+// Renames the damaged file with its log and index to a free name and returns it; empty, with
+// `error` set, on failure, with what had moved already moved back.
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error) {
     std::filesystem::path movedFile = freeMovedAsideName(file);
     if (movedFile.empty()) {
         error = "no free name";
         return {};
     }
-    std::error_code code;
-    std::filesystem::rename(file, movedFile, code);
-    if (!code) return movedFile;
-    error = code.message();
-    return {};
+    const auto moves = filesToMove(file, movedFile);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        std::error_code code;
+        std::filesystem::rename(moves[i].first, moves[i].second, code);
+        if (!code) continue;
+        error = "cannot rename " + quoted(moves[i].first) + ": " + code.message();
+        std::error_code ignored;
+        while (i-- > 0)
+            std::filesystem::rename(moves[i].second, moves[i].first, ignored);
+        return {};
+    }
+    return movedFile;
 }
 
 }  // namespace
@@ -209,12 +248,15 @@ bool Prefs::writePending(bool beforeExit) {
                                     : database_.write(wipeOnFlush_, pendingChanges());
     if (written) {
         forgetPendingChanges();
+        lastFailure_.clear();
         return true;
     }
     std::string failed =
         "cannot save the preferences to " + quoted(file_) + ": " + database_.error();
     if (!beforeExit) {
-        Log::error(failed + "; the changes stay pending");
+        // A full disk stays full for many flushes: the log says so once, not at every pause.
+        if (failed != lastFailure_) Log::error(failed + "; the changes stay pending");
+        lastFailure_ = failed;
         return false;
     }
     // Nothing comes after this flush to retry. The store lets go of its file too: a flush of

@@ -17,13 +17,15 @@ enum class PrefsType { Int, Float, String, Missing };
 //
 // Every value is held in memory, so a read is a hash lookup that allocates nothing and can run
 // every frame. Writes and deletions are seen by reads at once but stay pending until flush(),
-// which writes all of them to the SQLite file in one transaction; a value that flush() returned
-// true for survives the process being killed at any moment afterwards. Values are typed: typeOf()
+// which writes all of them to the SQLite file in one transaction, appended to its write-ahead log
+// and synced; a value that flush() returned true for survives the process being killed at any
+// moment afterwards. Values are typed: typeOf()
 // tells a key's type, and reading a key with the getter of another type (an int key with
 // getFloat, say) returns the fallback.
 //
 // A store that cannot use its file never loses what is already saved: a damaged file, or one
-// whose table would not give values back as written, is moved aside (never deleted) and the
+// whose table would not give values back as written, is moved aside with its log and the log's
+// index (never deleted) and the
 // store starts on defaults with a fresh file; a file it cannot reach at all is left alone and the
 // store runs in memory for the rest of the run. Two stores may share a file, but two games on
 // one data folder would overwrite each other's progress: DataDirLock keeps them apart.
@@ -60,8 +62,9 @@ public:
     void deleteKey(std::string_view key);
     void deleteAll();
 
-    // Writes every pending change. On failure the error is logged, the file keeps what it had,
-    // the changes stay pending for the next flush and the result is false. A store whose file
+    // Writes every pending change. On failure the error is logged (once while the same error
+    // repeats), the file keeps what it had, the changes stay pending for the next flush and the
+    // result is false. A store whose file
     // could not be used returns false while it has changes, since nothing of them is saved.
     bool flush();
     // The flush when the process is about to end, at quit: there is no next flush to retry, so
@@ -102,6 +105,8 @@ private:
     PrefsKeys changedKeys_;
     // deleteAll() ran since the last successful flush: the flush clears the file first.
     bool wipeOnFlush_ = false;
+    // What the last flush logged when it failed; empty once a flush succeeds.
+    std::string lastFailure_;
 };
 
 }  // namespace engine

@@ -133,22 +133,32 @@ PrefsDatabase::Fault PrefsDatabase::open(const std::filesystem::path& file, Pref
         return Fault::Unreachable;
     }
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    // Every step up to the reading only reads the file (but for creating the table in an empty
+    // one), so a file found damaged is moved aside exactly as it was found.
     Fault result = check();
     if (result == Fault::None) result = createTableIfEmpty();
     if (result == Fault::None) result = checkLayout();
     if (result == Fault::None) result = prepareWrites();
     if (result == Fault::None) result = readRows(values);
+    if (result == Fault::None) result = useWriteAheadLog();
     if (result != Fault::None) {
-        close();
+        closeAsFound();
         return result;
     }
     sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
     return Fault::None;
 }
 
+// Closing the last connection to a file in write-ahead mode copies the log into the file and
+// deletes the log. A file that failed to open keeps both as they are, for whoever looks at them.
+void PrefsDatabase::closeAsFound() {
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+}
+
 PrefsDatabase::Fault PrefsDatabase::check() {
-    // FULL syncs the journal and the file on every commit, so a flush that returned true
-    // survives the process being killed, and the device losing power, right after.
+    // FULL syncs the journal or the log, and the file, on every commit, so a flush that returned
+    // true survives the process being killed, and the device losing power, right after.
     if (!exec("PRAGMA synchronous = FULL")) return fault(sqlite3_errcode(db_));
     Statement statement = prepare("PRAGMA quick_check(1)");
     if (!statement) return fault(sqlite3_errcode(db_));
@@ -160,6 +170,19 @@ PrefsDatabase::Fault PrefsDatabase::check() {
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');
     error_ = "integrity check failed: " + verdict;
     return Fault::Damaged;
+}
+
+// A commit appends the changes to the write-ahead log and syncs it once, where a rollback journal
+// syncs the journal, then the file, then deletes the journal: as safe, and several times
+// faster. The mode is kept in the file, so this changes it once, on a file already checked and
+// read. A file opened read-only cannot change its mode, nor one another connection is reading
+// from its journal at this moment: it stays on its journal, which is as safe, for this run.
+PrefsDatabase::Fault PrefsDatabase::useWriteAheadLog() {
+    Statement mode = prepare("PRAGMA journal_mode = WAL");
+    if (!mode) return fault(sqlite3_errcode(db_));
+    int code = sqlite3_step(mode.get());
+    if (code == SQLITE_ROW || code == SQLITE_READONLY || code == SQLITE_BUSY) return Fault::None;
+    return fault(code);
 }
 
 // Two games starting on an empty folder at the same moment must not both read "no table" and

@@ -68,6 +68,8 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
     Fault check();
+    Fault useWriteAheadLog();
+    void closeAsFound();
     Fault createTableIfEmpty();
     Fault isEmpty(bool& empty);
     Fault checkLayout();

@@ -289,6 +289,10 @@ TEST_F(LaunchTest, ADataFolderOrLogThatWouldLoseTheStoreIsRefused) {
          {"--log", store.string() + "-journal"},
          "--log " + store.string() + "-journal is the preferences store's file " + store.string() +
              "-journal; name another file"},
+        {"the log on the write-ahead log",
+         {"--log", store.string() + "-wal"},
+         "--log " + store.string() + "-wal is the preferences store's file " + store.string() +
+             "-wal; name another file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -450,6 +454,30 @@ TEST_F(LaunchTest, ADataFolderThatCannotBeLockedStillPlays) {
     EXPECT_THAT(readBytes(logFile), HasSubstr("[warning] cannot lock the data folder \"" +
                                               unreachable.string() + "\""));
     EXPECT_THAT(readBytes(logFile), HasSubstr("; playing on without the lock\n"));
+}
+
+// A data folder the game cannot write to: it plays on defaults, keeps what the run sets in
+// memory, and says once that nothing will be saved, however often it flushes.
+TEST_F(LaunchTest, ADataFolderThatCannotBeWrittenPlaysOnDefaultsAndSaysSoOnce) {
+    writeBytes(dataDir() / "a file", "");
+    const std::filesystem::path unwritable = dataDir() / "a file" / "data";
+    const auto logFile = dataDir() / "run.log";
+    const auto script = writeScript("flushes.scn",
+                                    "expect pref Level 0\n"
+                                    "call Probe.SavePrefs\napp background\napp foreground\n"
+                                    "call Probe.SavePrefs\napp background\napp foreground\n"
+                                    "expect pref Level 3\nquit");
+    const Result result = launchWith({"--headless", "--content", fixtures().string(), "--scene",
+                                      "Board", "--data-dir", unwritable.string(), "--script",
+                                      script.string(), "--log", logFile.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string log = readBytes(logFile);
+    size_t said = 0;
+    for (size_t at = log.find("nothing will be saved"); at != std::string::npos;
+         at = log.find("nothing will be saved", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("cannot save the preferences"))) << log;
 }
 
 // A content folder of two scenes, the second refused for an unknown behaviour.

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "FaultyDisk.h"
 #include "SqliteFixtures.h"
 #include "TempDir.h"
 #include "platform/core/Log.h"
@@ -145,6 +154,44 @@ TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsOnDefaults) {
 INSTANTIATE_TEST_SUITE_P(Damage, PrefsDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A game killed with saved values still in the write-ahead log leaves the file, the log and its
+// index. When the file is found damaged, the three move aside together, the file and its log as
+// they were: the log may hold the latest progress, and beside the new file it would be read as
+// that file's.
+TEST_F(PrefsRecoveryTest, ADamagedFileMovesAsideWithItsLog) {
+    const std::vector<std::string> suffixes = {"", "-wal", "-shm"};
+    std::vector<std::string> left;
+    {
+        Prefs prefs(file);
+        prefs.setInt("LevelLocked", 4);
+        ASSERT_TRUE(prefs.flush());
+        for (const std::string& suffix : suffixes)
+            left.push_back(readBytes(file.string() + suffix));
+    }
+    ASSERT_FALSE(left[1].empty()) << "the log holds the flush";
+    std::fill_n(left[0].begin(), 100, '\xab');
+    for (size_t i = 0; i < suffixes.size(); ++i)
+        writeBytes(file.string() + suffixes[i], left[i]);
+
+    {
+        LogCapture log;
+        Prefs prefs(file);
+        ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, movedAside(1).string()));
+        EXPECT_FALSE(prefs.hasKey("LevelLocked"));
+        prefs.setInt("MissionSelected", 2);
+        EXPECT_TRUE(prefs.flush());
+    }
+    // The index is SQLite's own, rebuilt from the log by whoever opens the file first.
+    EXPECT_TRUE(readBytes(movedAside(1)) == left[0]);
+    EXPECT_TRUE(readBytes(movedAside(1).string() + "-wal") == left[1]);
+    EXPECT_TRUE(std::filesystem::exists(movedAside(1).string() + "-shm"));
+    LogCapture log;
+    Prefs restarted(file);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(restarted.hasKey("LevelLocked"));
+    EXPECT_EQ(restarted.getInt("MissionSelected"), 2);
+}
+
 TEST_F(PrefsRecoveryTest, ASecondDamagedFileNeverOverwritesTheFirst) {
     writeBytes(file, "first garbage");
     Prefs{file};
@@ -181,10 +228,9 @@ struct LockCase {
 };
 
 const LockCase kLockCases[] = {
-    // Fails to begin: nothing is written.
+    // Fails to begin: nothing is written. (A flush that fails to commit, with the changes
+    // already in the transaction, is a full disk's, below.)
     {"WriterHoldsTheFile", {"BEGIN EXCLUSIVE"}},
-    // Fails to commit: the changes are already in the transaction and must be rolled back.
-    {"ReaderHoldsTheFile", {"BEGIN", "SELECT count(*) FROM prefs"}},
 };
 
 class PrefsFlushFailureTest : public PrefsRecoveryTest,
@@ -228,8 +274,128 @@ TEST_P(PrefsFlushFailureTest, KeepsTheChangesPendingAndTheFileAsItWas) {
     EXPECT_EQ(onDisk.getString("Name"), "x");
 }
 
+// The store keeps a write-ahead log, so another process reading the file (a backup, a second
+// store) holds up no flush.
+TEST_F(PrefsRecoveryTest, AReaderHoldsUpNoFlush) {
+    InstantSleep sleep;
+    Prefs prefs(file);
+    prefs.setInt("LevelLocked", 2);
+    ASSERT_TRUE(prefs.flush());
+    OtherConnection reader(file);
+    ASSERT_TRUE(reader.run("BEGIN"));
+    ASSERT_TRUE(reader.run("SELECT count(*) FROM prefs"));
+
+    prefs.setInt("LevelLocked", 3);
+    LogCapture log;
+    EXPECT_TRUE(prefs.flush());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(sleep.slept, 0);
+    ASSERT_TRUE(reader.run("COMMIT"));
+    EXPECT_EQ(Prefs(file).getInt("LevelLocked"), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locks, PrefsFlushFailureTest, ::testing::ValuesIn(kLockCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk full at a flush: the commit fails with the changes already in the transaction, which
+// is rolled back. One line says so however often the game flushes meanwhile, the game goes on
+// with its values, what was saved before stays saved, and the first flush with room saves all.
+TEST_F(PrefsRecoveryTest, AFullDiskFailsTheFlushAndLosesNothingSaved) {
+    FaultyDisk disk;
+    Prefs prefs(file);
+    prefs.setInt("LevelLocked", 2);
+    prefs.setString("Name", "x");
+    ASSERT_TRUE(prefs.flush());
+
+    disk.freeBytes = 0;
+    prefs.deleteAll();
+    prefs.setInt("LevelLocked", 3);
+    prefs.setString("Long", std::string(20000, 'l'));
+    LogCapture log;
+    EXPECT_FALSE(prefs.flush());
+    EXPECT_FALSE(prefs.flush());
+    ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(log, file.string()));
+    EXPECT_NE(log.lines()[0].text.find("database or disk is full; the changes stay pending"),
+              std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_TRUE(prefs.hasPendingChanges());
+    EXPECT_EQ(prefs.getInt("LevelLocked"), 3);
+    {
+        Prefs onDisk(file);
+        EXPECT_EQ(onDisk.getInt("LevelLocked"), 2);
+        EXPECT_EQ(onDisk.getString("Name"), "x");
+        EXPECT_FALSE(onDisk.hasKey("Long"));
+    }
+
+    disk.freeBytes = -1;
+    ASSERT_TRUE(prefs.flush());
+    EXPECT_EQ(log.lines().size(), 1u);
+    Prefs onDisk(file);
+    EXPECT_EQ(onDisk.getInt("LevelLocked"), 3);
+    EXPECT_FALSE(onDisk.hasKey("Name"));
+    EXPECT_EQ(onDisk.getString("Long"), std::string(20000, 'l'));
+}
+
+// Runs `work` in a forked copy of the test and returns what it returned, so that what it does
+// to the process (a mount of its own) ends with it.
+std::string inChild(const std::function<std::string()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string said = work();
+        if (write(fds[1], said.data(), said.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t count; (count = read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(count));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed: " + said;
+}
+
+// The same on a real file system that fills up: a small tmpfs as the data folder, mounted in a
+// mount namespace of the child's own (which takes root; elsewhere the test is skipped), filled
+// by another file until the system says no space is left.
+TEST_F(PrefsRecoveryTest, ARealFullDiskFailsTheFlushAndLosesNothingSaved) {
+    const std::string said = inChild([this]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            return std::string("skip: no mount namespace: ") + std::strerror(errno);
+        if (mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=512k") != 0)
+            return std::string("skip: cannot mount a tmpfs: ") + std::strerror(errno);
+        Prefs prefs(file);
+        prefs.setInt("LevelLocked", 2);
+        if (!prefs.flush()) return "the first flush failed";
+        const std::filesystem::path filler = dir / "filler";
+        {
+            std::ofstream out(filler, std::ios::binary);
+            const std::string block(4096, 'f');
+            while (out.write(block.data(), block.size()))
+                out.flush();
+        }
+        prefs.setInt("LevelLocked", 3);
+        prefs.setString("Long", std::string(40000, 'l'));
+        LogCapture log;
+        if (prefs.flush()) return "a flush on a full disk succeeded";
+        if (log.lines().size() != 1 ||
+            log.lines()[0].text.find("database or disk is full") == std::string::npos)
+            return "expected one line saying the disk is full";
+        if (Prefs(file).getInt("LevelLocked") != 2) return "the saved value was lost";
+        std::filesystem::remove(filler);
+        if (!prefs.flush()) return "the flush with room failed";
+        Prefs onDisk(file);
+        if (onDisk.getInt("LevelLocked") != 3 || onDisk.getString("Long").size() != 40000)
+            return "the flush with room did not save everything";
+        return {};
+    });
+    if (said.starts_with("skip: ")) GTEST_SKIP() << said;
+    EXPECT_EQ(said, "");
+}
 
 // The flush at quit has no next one to retry: it waits for the lock, up to 2 s.
 class PrefsExitFlushTest : public PrefsFlushFailureTest {
