@@ -1,8 +1,6 @@
 #include "monetisation/CrossPromo.h"
 
-#include <charconv>
-#include <set>
-
+#include "monetisation/PromoLists.h"
 #include "monetisation/StoreLinks.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Application.h"
@@ -15,72 +13,13 @@ REGISTER_BEHAVIOUR(CrossPromo);
 
 namespace {
 
-// A garbage list could hold thousands of bad lines; the log names this many and counts the rest.
-constexpr int kSkippedLinesLogged = 20;
-// More apps than any publisher has: each is an icon download, a hidden image and a counter in the
-// preferences, so a list past this (a server gone wrong) is cut here instead of swamping the menu.
-constexpr std::size_t kMostApps = 64;
-constexpr std::size_t kQuotedLineLength = 80;
+using promoLists::categoryOf;
+using promoLists::identifierOf;
+using promoLists::splitLines;
+using promoLists::wholeNumber;
 
 engine::Prefs& store() {
     return engine::Prefs::active();
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', begin);
-        lines.emplace_back(text.substr(begin, end - begin));
-        if (end == std::string_view::npos) return lines;
-        begin = end + 1;
-    }
-}
-
-// The app identifier: the text before the first underscore.
-std::string_view identifierOf(std::string_view line) {
-    return line.substr(0, line.find('_'));
-}
-
-// The category: the second underscore-separated field.
-std::string_view categoryOf(std::string_view line) {
-    const std::size_t first = line.find('_');
-    if (first == std::string_view::npos) return {};
-    const std::string_view rest = line.substr(first + 1);
-    return rest.substr(0, rest.find('_'));
-}
-
-bool parseWholeNumber(std::string_view text, int& out) {
-    const std::size_t begin = text.find_first_not_of(" \t\r\n");
-    const std::size_t end = text.find_last_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return false;
-    const char* first = text.data() + begin;
-    const char* last = text.data() + end + 1;
-    auto [stop, error] = std::from_chars(first, last, out);
-    return error == std::errc() && stop == last;
-}
-
-// A store identifier: letters, digits and dots, as the stores use them (the underscore is the
-// list's separator, so it cannot be part of one).
-bool isStoreIdentifier(std::string_view id) {
-    if (id.empty()) return false;
-    for (const char c : id) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!std::isalnum(byte) && c != '.') return false;
-    }
-    return true;
-}
-
-std::string whyMalformed(std::string_view line, const std::set<std::string, std::less<>>& seen) {
-    int number = 0;
-    if (line.empty()) return "a blank line";
-    if (line.find('_') == std::string_view::npos) return "no underscore";
-    if (!isStoreIdentifier(identifierOf(line))) return "not a store identifier";
-    if (!parseWholeNumber(categoryOf(line), number)) return "the category is not a number";
-    if (!std::isdigit(static_cast<unsigned char>(line.back())))
-        return "the line does not end in a category digit";
-    if (seen.contains(identifierOf(line))) return "the app is listed already";
-    return {};
 }
 
 // The app line in an address: its identifier percent-encoded, then the underscore and category.
@@ -112,35 +51,6 @@ void CrossPromo::reflect(engine::Reflector<CrossPromo>& r) {
         .op("ProcessTextData", &CrossPromo::ProcessTextData);
 }
 
-std::vector<std::string> CrossPromo::wellFormedLines(std::string_view list,
-                                                     std::string_view source) {
-    std::vector<std::string> kept;
-    std::set<std::string, std::less<>> seen;
-    int skipped = 0;
-    const std::vector<std::string> lines = splitLines(list);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string why = whyMalformed(lines[n], seen);
-        if (why.empty()) {
-            seen.emplace(identifierOf(lines[n]));
-            kept.push_back(lines[n]);
-        } else if (++skipped <= kSkippedLinesLogged) {
-            engine::Log::warning("cross-promotion: line " + std::to_string(n + 1) + " of " +
-                                 std::string(source) + " skipped, " + why + ": \"" +
-                                 lines[n].substr(0, kQuotedLineLength) + "\"");
-        }
-    }
-    if (skipped > kSkippedLinesLogged)
-        engine::Log::warning("cross-promotion: " + std::to_string(skipped - kSkippedLinesLogged) +
-                             " more lines of " + std::string(source) + " skipped");
-    if (kept.size() > kMostApps) {
-        engine::Log::warning("cross-promotion: " + std::to_string(kept.size() - kMostApps) +
-                             " apps of " + std::string(source) + " past the first " +
-                             std::to_string(kMostApps) + " left out");
-        kept.resize(kMostApps);
-    }
-    return kept;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Lifecycle and fetching
 
@@ -166,7 +76,7 @@ engine::Sequence CrossPromo::GetSettingsOfStore() {
         co_return;
     }
     int period = 0;
-    if (!parseWholeNumber(request->text(), period)) {
+    if (!wholeNumber(request->text(), period)) {
         stopForTheRun(storeSettingLink + ": the rotation period is not a whole number");
         co_return;
     }
@@ -187,7 +97,7 @@ engine::Sequence CrossPromo::GetListOfLinksOfImages(std::string url) {
         co_return;
     }
     std::string lines;
-    for (const std::string& line : wellFormedLines(request->text(), url))
+    for (const std::string& line : promoLists::wellFormedLines(request->text(), url))
         lines += (lines.empty() ? "" : "\n") + line;
     downloadedString = std::move(lines);
     invokeRepeating("ProcessTextData", 0.f, static_cast<float>(repeatRate));
@@ -213,7 +123,7 @@ void CrossPromo::filterAppsText() {
     std::vector<std::string> filtered;
     for (const std::string& line : appsText) {
         int number = 0;
-        parseWholeNumber(categoryOf(line), number);
+        wholeNumber(categoryOf(line), number);
         if (number == static_cast<int>(selectCategory) && identifierOf(line) != self)
             filtered.push_back(line);
     }
@@ -235,7 +145,7 @@ bool CrossPromo::rotationStep() {
         allAppPackages = appsText;
         DownloadAllImages();
     }
-    parseWholeNumber(category, categoryNo);
+    wholeNumber(category, categoryNo);
     if (store().getInt(appPackage) <= 0) {
         store().setInt(appPackage, store().getInt(appPackage) + 1);
         imageLink = appPackage;

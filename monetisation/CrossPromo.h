@@ -65,12 +65,6 @@ public:
 private:
     static inline engine::Ref<CrossPromo> i;
 
-    // The app list with every malformed line left out, one log line each: a blank line, one
-    // without an underscore or with a bad app identifier (letters, digits and dots only), a
-    // category that is not a number, an app listed twice. Of the rest, the first 64 apps are kept.
-    // `source` names the list in the log.
-    static std::vector<std::string> wellFormedLines(std::string_view list, std::string_view source);
-
     engine::Sequence GetSettingsOfStore();
     engine::Sequence GetListOfLinksOfImages(std::string url);
     void ProcessTextData();
@@ -91,7 +85,6 @@ private:
     std::string category;
     std::vector<std::string> appsText;
     int categoryNo = 0;
-    int imageToShow = 0;
     int repeatRate = 0;
     std::string downloadedString;
     bool showOnDownload = false;

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     cmake ninja-build g++ pkg-config
+    clang libclang-rt-14-dev
     nlohmann-json3-dev libglm-dev libsqlite3-dev libbullet-dev
     libsdl2-dev libsdl2-ttf-dev libgl-dev libcurl4-openssl-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -50,6 +51,9 @@ case "${1:-}" in
         # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
         build asan
         ctest --preset asan -j "$jobs"
+        # A few seconds of each fuzz target from its seeds (fuzz/README.md has the longer run).
+        build fuzz
+        ctest --preset fuzz -j "$jobs"
         ;;
     *)
         echo "usage: scripts/dev.sh play [game arguments] | test" >&2

@@ -58,12 +58,12 @@ void TweenSettings::reflect(StructReflector<TweenSettings>& r) {
 
 void Tween::play() {
     for (std::size_t i = 0; i < tweens_.size(); ++i)
-        start(i);
+        startRun(i);
 }
 
 void Tween::play(std::string_view id) {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        if (tweens_[i].id == id) start(i);
+        if (tweens_[i].id == id) startRun(i);
     }
 }
 
@@ -90,7 +90,7 @@ void Tween::setTweens(std::vector<TweenSettings> tweens) {
 
 void Tween::onEnable() {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        if (tweens_[i].playOnEnable) start(i);
+        if (tweens_[i].playOnEnable) startRun(i);
     }
 }
 
@@ -99,7 +99,7 @@ void Tween::advanceAll() {
         advance(i);
 }
 
-void Tween::start(std::size_t index) {
+void Tween::startRun(std::size_t index) {
     // The scene fills the tweens without going through setTweens.
     if (runs_.size() != tweens_.size()) runs_.resize(tweens_.size());
     runs_[index] = Run{.playing = true, .playedInFrame = Time::frameCount()};

@@ -106,7 +106,7 @@ private:
         glm::vec3 to{0.f};
     };
 
-    void start(std::size_t index);
+    void startRun(std::size_t index);
     void advance(std::size_t index);
     void begin(std::size_t index);
     void apply(std::size_t index, float progress);

@@ -121,13 +121,13 @@ FieldEntry<Owner> makeFieldEntry(std::string name, Access access) {
     entry.text = [access](const Owner& owner) {
         return Codec::text(access(const_cast<Owner&>(owner)));
     };
-    entry.object = [access](const Owner& owner, std::size_t index) -> SceneObject* {
-        if constexpr (requires(const F& f) { Codec::object(f, index); }) {
+    if constexpr (requires(const F& f, std::size_t index) { Codec::object(f, index); }) {
+        entry.object = [access](const Owner& owner, std::size_t index) -> SceneObject* {
             return Codec::object(access(const_cast<Owner&>(owner)), index);
-        } else {
-            return nullptr;
-        }
-    };
+        };
+    } else {
+        entry.object = [](const Owner&, std::size_t) -> SceneObject* { return nullptr; };
+    }
     return entry;
 }
 

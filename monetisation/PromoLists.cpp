@@ -1,0 +1,104 @@
+#include "monetisation/PromoLists.h"
+
+#include <cctype>
+#include <charconv>
+#include <set>
+
+#include "platform/core/Log.h"
+
+namespace promoLists {
+namespace {
+
+// A garbage list could hold thousands of bad lines; the log names this many and counts the rest.
+constexpr int kSkippedLinesLogged = 20;
+constexpr std::size_t kQuotedLineLength = 80;
+// More apps than any publisher has: each is an icon download, a hidden image and a counter in the
+// preferences, so a list past this (a server gone wrong) is cut here instead of swamping the menu.
+constexpr std::size_t kMostApps = 64;
+
+// A store identifier: letters, digits and dots, as the stores use them (the underscore is the
+// list's separator, so it cannot be part of one).
+bool isStoreIdentifier(std::string_view id) {
+    if (id.empty()) return false;
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!std::isalnum(byte) && c != '.') return false;
+    }
+    return true;
+}
+
+std::string whyMalformed(std::string_view line, const std::set<std::string, std::less<>>& seen) {
+    int number = 0;
+    if (line.empty()) return "a blank line";
+    if (line.find('_') == std::string_view::npos) return "no underscore";
+    if (!isStoreIdentifier(identifierOf(line))) return "not a store identifier";
+    if (!wholeNumber(categoryOf(line), number)) return "the category is not a number";
+    if (!std::isdigit(static_cast<unsigned char>(line.back())))
+        return "the line does not end in a category digit";
+    if (seen.contains(identifierOf(line))) return "the app is listed already";
+    return {};
+}
+
+}  // namespace
+
+bool wholeNumber(std::string_view text, int& out) {
+    const std::size_t begin = text.find_first_not_of(" \t\r\n");
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return false;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    auto [stop, error] = std::from_chars(first, last, out);
+    return error == std::errc() && stop == last;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', begin);
+        lines.emplace_back(text.substr(begin, end - begin));
+        if (end == std::string_view::npos) return lines;
+        begin = end + 1;
+    }
+}
+
+std::string_view identifierOf(std::string_view line) {
+    return line.substr(0, line.find('_'));
+}
+
+std::string_view categoryOf(std::string_view line) {
+    const std::size_t first = line.find('_');
+    if (first == std::string_view::npos) return {};
+    const std::string_view rest = line.substr(first + 1);
+    return rest.substr(0, rest.find('_'));
+}
+
+std::vector<std::string> wellFormedLines(std::string_view list, std::string_view source) {
+    std::vector<std::string> kept;
+    std::set<std::string, std::less<>> seen;
+    int skipped = 0;
+    const std::vector<std::string> lines = splitLines(list);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string why = whyMalformed(lines[n], seen);
+        if (why.empty()) {
+            seen.emplace(identifierOf(lines[n]));
+            kept.push_back(lines[n]);
+        } else if (++skipped <= kSkippedLinesLogged) {
+            engine::Log::warning("cross-promotion: line " + std::to_string(n + 1) + " of " +
+                                 std::string(source) + " skipped, " + why + ": \"" +
+                                 lines[n].substr(0, kQuotedLineLength) + "\"");
+        }
+    }
+    if (skipped > kSkippedLinesLogged)
+        engine::Log::warning("cross-promotion: " + std::to_string(skipped - kSkippedLinesLogged) +
+                             " more lines of " + std::string(source) + " skipped");
+    if (kept.size() > kMostApps) {
+        engine::Log::warning("cross-promotion: " + std::to_string(kept.size() - kMostApps) +
+                             " apps of " + std::string(source) + " past the first " +
+                             std::to_string(kMostApps) + " left out");
+        kept.resize(kMostApps);
+    }
+    return kept;
+}
+
+}  // namespace promoLists
