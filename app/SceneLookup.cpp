@@ -20,6 +20,15 @@ void collectInTree(const engine::SceneObject& object, const engine::ClassInfo& i
         collectInTree(*child, info, runningOnly, found);
 }
 
+engine::SceneObject* findPlayerIn(engine::SceneObject& object) {
+    if (!object.activeInHierarchy()) return nullptr;
+    if (object.compareTag("Player")) return &object;
+    for (const auto& child : object.children()) {
+        if (engine::SceneObject* player = findPlayerIn(*child)) return player;
+    }
+    return nullptr;
+}
+
 std::vector<engine::Behaviour*> behavioursOf(const engine::Engine& engine,
                                              const engine::ClassInfo& info, bool runningOnly) {
     std::vector<engine::Behaviour*> found;
@@ -83,6 +92,14 @@ engine::SceneObject& findObject(const engine::Engine& engine, std::string_view p
     engine::SceneObject* object = engine.find(path);
     if (!object) fail("no object at " + std::string(path));
     return *object;
+}
+
+engine::SceneObject* findPlayer(const engine::Engine& engine) {
+    for (engine::SceneObject* root : engine.roots()) {
+        if (root->isDestroyed()) continue;
+        if (engine::SceneObject* player = findPlayerIn(*root)) return player;
+    }
+    return nullptr;
 }
 
 }  // namespace gravelight

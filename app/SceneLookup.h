@@ -31,4 +31,7 @@ engine::Behaviour& liveBehaviour(const engine::Engine& engine, const engine::Cla
 // the first live behaviour of that class refers to.
 engine::SceneObject& findObject(const engine::Engine& engine, std::string_view path);
 
+// The first active object tagged "Player", in scene order; empty when there is none.
+engine::SceneObject* findPlayer(const engine::Engine& engine);
+
 }  // namespace gravelight

@@ -7,20 +7,11 @@
 #include "app/CommandTable.h"
 #include "app/Scenario.h"
 #include "app/ScenarioFailure.h"
+#include "app/SceneLookup.h"
 #include "platform/physics/Collider.h"
 
 namespace gravelight {
 namespace {
-
-// The first active object tagged "Player", in scene order.
-engine::SceneObject* findPlayer(engine::SceneObject& object) {
-    if (!object.activeInHierarchy()) return nullptr;
-    if (object.compareTag("Player")) return &object;
-    for (const auto& child : object.children()) {
-        if (engine::SceneObject* player = findPlayer(*child)) return player;
-    }
-    return nullptr;
-}
 
 // The trigger volumes tagged `tag` taking part in the physics now, in scene order; the player's
 // own colliders are not volumes it can walk into.
@@ -46,10 +37,7 @@ void enter(Scenario& scenario, const CommandArgs& args) {
     const std::string& tag = args.text(0);
     const int number = args.has(1) ? args.count(1) : 1;
     if (number < 1) fail("volumes are counted from 1: " + args.text(1));
-    engine::SceneObject* player = nullptr;
-    for (engine::SceneObject* root : scenario.engine().roots()) {
-        if (!root->isDestroyed() && (player = findPlayer(*root))) break;
-    }
+    engine::SceneObject* player = findPlayer(scenario.engine());
     if (!player) fail("no active object tagged Player");
     std::vector<engine::Collider*> volumes;
     for (engine::SceneObject* root : scenario.engine().roots()) {

@@ -389,6 +389,43 @@ INSTANTIATE_TEST_SUITE_P(Table, EndlessWaitTest,
                                            "wait-for scene Second within 1e300",
                                            "drag /Canvas/Stick 10 0 1e300"));
 
+// walk-to in the real arena: the player starts at (0, 0) facing +z, the wall's face at z 6
+// stops it at z 5.52, the low ceiling begins at z -2. After a walk the finger is up (the look
+// area takes a fresh press) and the stick let go (the player stays where it arrived).
+// clang-format off
+const CommandCase kWalkCases[] = {
+    {"WalksToAPointAhead", "wait 0.5\nwalk-to 0 4 within 10\n"
+                           "expect position /Player 0 1.08 4 within 0.5\nwait 1\n"
+                           "expect position /Player 0 1.08 4 within 0.5"},
+    {"TurnsToAPointBehindFirst", "wait 0.5\nwalk-to 1 -1.5 within 10\n"
+                                 "expect position /Player 1 1.08 -1.5 within 0.5\n"
+                                 "press /Player/Canvas/TouchArea\nrelease /Player/Canvas/TouchArea\n"
+                                 "wait 1\nexpect position /Player 1 1.08 -1.5 within 0.5"},
+    {"StuckBehindTheWall", "wait 0.5\nwalk-to 0 9 within 5\n", 2,
+     "walk-to 0 9: stuck at (0.0, 5.5) after 5 s, 3.5 units away"},
+    {"NeedsNumbers", "walk-to north 4", 1, "not a number: north"},
+    {"WithinMisspelt", "walk-to 1 2 inside 3", 1, "expected \"within SECONDS\", got \"inside\""},
+    {"RefusesNegativeTime", "walk-to 1 2 within -1", 1, "a negative time: -1"},
+};
+// clang-format on
+
+class WalkCommandTest : public CommandTest {};
+
+TEST_P(WalkCommandTest, PassesOrFailsWithItsMessage) {
+    LaunchOptions options = boardOptions();
+    options.contentDir = GRAVELIGHT_CONTENT_DIR;
+    options.scene = "Arena";
+    playCase(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, WalkCommandTest, ::testing::ValuesIn(kWalkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WalkCommandTest, WalkToWithoutAPlayerFails) {
+    const Scenario::Outcome outcome = play("walk-to 1 2");
+    EXPECT_EQ(outcome.reason, "no active object tagged Player");
+}
+
 using IncludedStepsTest = ScenarioTest;
 
 TEST_F(IncludedStepsTest, AFaultInsideIsReportedAtBothLines) {
