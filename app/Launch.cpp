@@ -51,14 +51,10 @@ private:
     bool opened_ = false;
 };
 
-std::filesystem::path dataDirOf(const LaunchOptions& options) {
-    return options.dataDir.empty() ? engine::Prefs::defaultDataDir() : options.dataDir;
-}
-
 // A data folder that is a file would leave the store in memory: the run would look fine and
 // save nothing.
 bool checkDataDir(const LaunchOptions& options, std::string& error) {
-    const std::filesystem::path folder = dataDirOf(options);
+    const std::filesystem::path folder = GameSession::dataDirFor(options);
     std::error_code ignored;
     if (!std::filesystem::exists(folder, ignored) || std::filesystem::is_directory(folder, ignored))
         return true;
@@ -77,7 +73,7 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 // value, and the next start would take the store for damaged.
 bool checkLogFile(const LaunchOptions& options, std::string& error) {
     if (options.logFile.empty()) return true;
-    const std::filesystem::path store = dataDirOf(options) / engine::Prefs::kFileName;
+    const std::filesystem::path store = GameSession::dataDirFor(options) / engine::Prefs::kFileName;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         const std::filesystem::path file = store.string() + suffix;
         if (!sameFile(options.logFile, file)) continue;

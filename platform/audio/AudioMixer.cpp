@@ -120,16 +120,16 @@ const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
     auto found = samples_.find(&clip);
     if (found != samples_.end()) return &found->second;
     Samples& samples = samples_[&clip];
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(clip.file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(clip.file.c_str(), &wavFormat, &data, &length)) {
         Log::error("cannot play " + clip.file.string() + ": " + SDL_GetError());
         return &samples;
     }
     SDL_AudioCVT convert;
-    SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels,
-                      rate_);
+    SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                      kChannels, rate_);
     std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
                              static_cast<std::size_t>(std::max(convert.len_mult, 1)));
     std::copy(data, data + length, bytes.begin());
