@@ -1,5 +1,5 @@
-// The command that walks the player to a point as a player would: a finger dragged on the look
-// area turns the player toward it, and the thumb holds the stick forward once it faces it.
+// The commands that move the player as a player would: a finger dragged on the look area turns
+// the player toward a point, and for a walk the thumb holds the stick forward once it faces it.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,7 @@ namespace gravelight {
 namespace {
 
 constexpr double kDefaultWithin = 60.0;
+constexpr double kDefaultFaceWithin = 5.0;
 constexpr float kArrived = 0.5f;       // units on the ground plane
 constexpr float kFacing = 3.f;         // degrees off the point that still walk straight on
 constexpr float kMostTurn = 20.f;      // degrees a frame, so a turn never overshoots far
@@ -87,74 +88,124 @@ float groundDistance(const engine::Transform& player, glm::vec2 point) {
     return glm::length(point - glm::vec2{player.position().x, player.position().z});
 }
 
-// `walk-to X Z [within SECONDS]`: each frame either a drag that turns the player toward the
-// point or the stick held forward, until the player is within kArrived of it; fails after
-// SECONDS of game time with where the player got stuck. The finger and the stick are let go
-// at the end, pass or fail.
-void walkTo(Scenario& scenario, const CommandArgs& args) {
-    const glm::vec2 point{static_cast<float>(args.number(0)), static_cast<float>(args.number(1))};
-    const double seconds = args.within(2, kDefaultWithin);
-    engine::SceneObject* player = findPlayer(scenario.engine());
-    if (!player) fail("no active object tagged Player");
-    const float lookSpeed = lookSpeedOf(*player);
-    engine::SceneObject* area = findLookArea(*player, classNamed("FixedTouchField"));
-    if (!area) fail("no active FixedTouchField under " + player->path());
-    const auto* rect = area->getComponent<engine::RectTransform>();
-    if (!rect) fail("no RectTransform on " + area->path());
-    const glm::vec2 centre = rect->screenRect().center();
-    if (engine::UiSystem::current().receiverAt(centre) != area)
-        fail("not draggable: " + area->path());
+// A finger on the player's look area that turns the player toward a point a step a frame, and
+// the stick, both let go when the command ends, pass or fail.
+class Walker {
+public:
+    explicit Walker(Scenario& scenario) : scenario_(scenario) {
+        player_ = findPlayer(scenario.engine());
+        if (!player_) fail("no active object tagged Player");
+        lookSpeed_ = lookSpeedOf(*player_);
+        engine::SceneObject* area = findLookArea(*player_, classNamed("FixedTouchField"));
+        if (!area) fail("no active FixedTouchField under " + player_->path());
+        const auto* rect = area->getComponent<engine::RectTransform>();
+        if (!rect) fail("no RectTransform on " + area->path());
+        centre_ = rect->screenRect().center();
+        if (engine::UiSystem::current().receiverAt(centre_) != area)
+            fail("not draggable: " + area->path());
+        finger_ = area->path();
+    }
 
-    const std::string finger = area->path();
-    engine::InputSystem& input = engine::InputSystem::current();
-    auto letGo = [&] {
-        if (scenario.fingers().isDown(finger)) scenario.fingers().up(finger);
+    const engine::Transform& body() const { return player_->transform(); }
+
+    // This frame's input: the stick forward when facing the point and `walking`, else a drag
+    // toward it. False once the player faces it.
+    bool steer(glm::vec2 point, bool walking) {
+        engine::InputSystem& input = engine::InputSystem::current();
+        const float turn = turnToward(body(), point);
+        if (std::fabs(turn) <= kFacing) {
+            input.setAxis("Vertical", walking ? 1.f : 0.f);
+            return false;
+        }
         input.setAxis("Vertical", 0.f);
-    };
+        const float step = std::clamp(turn, -kMostTurn, kMostTurn) / lookSpeed_;
+        if (!scenario_.fingers().isDown(finger_)) {
+            scenario_.fingers().down(finger_, centre_);
+            held_ = centre_;
+        } else if (std::fabs(held_.x + step - centre_.x) > kFingerReach) {
+            // Lifted and put back, as a thumb at the edge of its reach is.
+            scenario_.fingers().up(finger_);
+        } else {
+            held_.x += step;
+            scenario_.fingers().move(finger_, held_);
+        }
+        return true;
+    }
 
-    const engine::Transform& body = player->transform();
+    void letGo() {
+        if (scenario_.fingers().isDown(finger_)) scenario_.fingers().up(finger_);
+        engine::InputSystem::current().setAxis("Vertical", 0.f);
+    }
+
+    [[noreturn]] void stuck(const std::string& what, double seconds, glm::vec2 point) {
+        const glm::vec3 at = body().position();
+        const std::string where = "(" + tenths(at.x) + ", " + tenths(at.z) + ")";
+        letGo();
+        scenario_.runFrame();
+        fail(what + ": stuck at " + where + " after " + secondsText(seconds) + " s, " +
+             tenths(groundDistance(body(), point)) + " units away");
+    }
+
+private:
+    Scenario& scenario_;
+    engine::SceneObject* player_ = nullptr;
+    float lookSpeed_ = 1.f;
+    glm::vec2 centre_{0.f};
+    glm::vec2 held_{0.f};
+    std::string finger_;
+};
+
+// Runs the steps of one command until `done`, failing after SECONDS of game time; the finger
+// and the stick are let go at the end, pass or fail.
+template <typename Step, typename Done>
+void steerUntil(Scenario& scenario, Walker& walker, double seconds, const std::string& what,
+                glm::vec2 point, Step step, Done done) {
     const double start = engine::Time::time();
-    glm::vec2 held = centre;
     try {
-        while (groundDistance(body, point) > kArrived) {
-            if (engine::Time::time() - start >= seconds) {
-                const glm::vec3 at = body.position();
-                const std::string where = "(" + tenths(at.x) + ", " + tenths(at.z) + ")";
-                letGo();
-                scenario.runFrame();
-                fail("walk-to " + args.text(0) + " " + args.text(1) + ": stuck at " + where +
-                     " after " + secondsText(seconds) + " s, " +
-                     tenths(groundDistance(body, point)) + " units away");
-            }
-            const float turn = turnToward(body, point);
-            if (std::fabs(turn) <= kFacing) {
-                input.setAxis("Vertical", 1.f);
-            } else {
-                input.setAxis("Vertical", 0.f);
-                const float step = std::clamp(turn, -kMostTurn, kMostTurn) / lookSpeed;
-                if (!scenario.fingers().isDown(finger)) {
-                    scenario.fingers().down(finger, centre);
-                    held = centre;
-                } else if (std::fabs(held.x + step - centre.x) > kFingerReach) {
-                    // Lifted and put back, as a thumb at the edge of its reach is.
-                    scenario.fingers().up(finger);
-                } else {
-                    held.x += step;
-                    scenario.fingers().move(finger, held);
-                }
-            }
+        while (!done()) {
+            if (engine::Time::time() - start >= seconds) walker.stuck(what, seconds, point);
+            step();
             scenario.runFrame();
         }
     } catch (...) {
-        letGo();
+        walker.letGo();
         throw;
     }
-    letGo();
+    walker.letGo();
     scenario.runFrame();
+}
+
+glm::vec2 pointOf(const CommandArgs& args) {
+    return {static_cast<float>(args.number(0)), static_cast<float>(args.number(1))};
+}
+
+// `walk-to X Z [within SECONDS]`: each frame either a drag that turns the player toward the
+// point or the stick held forward, until the player is within kArrived of it; fails after
+// SECONDS of game time with where the player got stuck.
+void walkTo(Scenario& scenario, const CommandArgs& args) {
+    const glm::vec2 point = pointOf(args);
+    Walker walker(scenario);
+    steerUntil(
+        scenario, walker, args.within(2, kDefaultWithin),
+        "walk-to " + args.text(0) + " " + args.text(1), point, [&] { walker.steer(point, true); },
+        [&] { return groundDistance(walker.body(), point) <= kArrived; });
+}
+
+// `face X Z [within SECONDS]`: drags on the look area until the player faces the point (an
+// enemy to shoot, a door), without walking; fails after SECONDS (default 5).
+void face(Scenario& scenario, const CommandArgs& args) {
+    const glm::vec2 point = pointOf(args);
+    Walker walker(scenario);
+    bool turning = true;
+    steerUntil(
+        scenario, walker, args.within(2, kDefaultFaceWithin),
+        "face " + args.text(0) + " " + args.text(1), point,
+        [&] { turning = walker.steer(point, false); }, [&] { return !turning; });
 }
 
 void addWalkCommands(CommandTable& table) {
     table.add("walk-to", "X Z [within SECONDS]", walkTo);
+    table.add("face", "X Z [within SECONDS]", face);
 }
 REGISTER_SCENARIO_COMMANDS(addWalkCommands);
 

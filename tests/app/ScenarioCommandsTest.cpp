@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EndlessWaitTest,
                                            "wait-for scene Second within 1e300",
                                            "drag /Canvas/Stick 10 0 1e300"));
 
-// walk-to in the real arena: the player starts at (0, 0) facing +z, the wall's face at z 6
+// walk-to and face in the real arena: the player starts at (0, 0) facing +z, the wall's face at z 6
 // stops it at z 5.52, the low ceiling begins at z -2. After a walk the finger is up (the look
 // area takes a fresh press) and the stick let go (the player stays where it arrived).
 // clang-format off
@@ -406,6 +406,11 @@ const CommandCase kWalkCases[] = {
     {"NeedsNumbers", "walk-to north 4", 1, "not a number: north"},
     {"WithinMisspelt", "walk-to 1 2 inside 3", 1, "expected \"within SECONDS\", got \"inside\""},
     {"RefusesNegativeTime", "walk-to 1 2 within -1", 1, "a negative time: -1"},
+    {"FacesWithoutWalking", "wait 0.5\nface -5 0\nexpect position /Player 0 1.08 0 within 0.05\n"
+                            "axis Vertical 1\nwait 1\naxis Vertical 0\n"
+                            "expect position /Player -3 1.08 0 within 0.3"},
+    {"FaceOutOfTime", "wait 0.5\nface 0 -5 within 0\n", 2,
+     "face 0 -5: stuck at (0.0, 0.0) after 0 s, 5.0 units away"},
 };
 // clang-format on
 
