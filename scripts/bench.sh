@@ -59,8 +59,15 @@ TARGETS = [
     ("prefs flush (median)", "BM_PrefsFlushTenChanges", "real", 1, "ms", 0.5),
     # Whichever mission benchmark the build has: the name ends in a star.
     ("mission test scene frame", "BM_Mission*", "cpu", 1, "us", 10),
+] + [
+    (f"chapter {n} scene frame", f"BM_ChapterFrame/chapter:{n}", "cpu", 1, "us", 20)
+    for n in range(6)
+] + [
+    ("six chapters' walkthrough, headless", "BM_SixChapterWalkthrough/iterations:1", "real", 1, "s", 2),
+    # A counter of the run rather than a time: its peak resident memory.
+    ("peak memory of that walkthrough", "BM_SixChapterWalkthrough/iterations:1", "peak_MB", 1, "MB", 64),
 ]
-TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9, "MB": 1.0}
 
 listed = set()
 for path in glob.glob(os.path.join(sys.argv[1], "*.list")):
@@ -90,8 +97,11 @@ for label, name, clock, per, unit, limit in TARGETS:
         state = "did not run" if any(matching(n) for n in listed) else "not built"
         rows.append((label, state, f"< {limit} {unit}" if limit else "report only", ""))
         continue
-    seconds = run["real_time" if clock == "real" else "cpu_time"] * TO_NS[run["time_unit"]]
-    value = seconds / per / TO_NS[unit]
+    if clock in ("real", "cpu"):
+        amount = run["real_time" if clock == "real" else "cpu_time"] * TO_NS[run["time_unit"]]
+    else:
+        amount = run[clock]
+    value = amount / per / TO_NS[unit]
     verdict = "" if limit is None else ("ok" if value < limit else "OVER")
     shown = f"{value:.0f}" if value >= 100 else f"{value:.3g}"
     rows.append((label, f"{shown} {unit}", f"< {limit} {unit}" if limit else "report only", verdict))
