@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kPlayerTag = "Player";
 // Frame times add up in floating point; a cooldown within this of its end is over.
 constexpr float kTimeSlack = 1e-4f;
+constexpr float kFallSeconds = 0.6f;  // from standing to lying
 
 SceneObject* findActiveWithTag(SceneObject& object, std::string_view tag) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return nullptr;
@@ -52,7 +53,11 @@ void EnemyAI::update() {
 }
 
 void EnemyAI::think(float deltaTime) {
-    if (state_ == State::Dead || deltaTime <= 0.f) return;
+    if (deltaTime <= 0.f) return;
+    if (state_ == State::Dead) {
+        topple(deltaTime);
+        return;
+    }
     if (flinchLeft_ > 0.f) {
         flinchLeft_ -= deltaTime;
         stand(deltaTime);
@@ -166,7 +171,21 @@ void EnemyAI::die() {
     }
     for (Collider* collider : object().getComponentsInChildren<Collider>(true))
         collider->setEnabled(false);
+    standingPosition_ = transform().position();
+    standingRotation_ = transform().rotation();
     onDeath.invoke();
+}
+
+// The body tips over backward with a slowing fall, and sinks so that its capsule, now lying,
+// rests on the ground it stood on instead of floating at standing height.
+void EnemyAI::topple(float deltaTime) {
+    if (toppled_ >= 1.f) return;
+    toppled_ = std::min(1.f, toppled_ + deltaTime / kFallSeconds);
+    const float eased = 1.f - (1.f - toppled_) * (1.f - toppled_);
+    const float sink = controller_ ? controller_->height() * 0.5f - controller_->radius() : 0.f;
+    transform().setRotation(standingRotation_ *
+                            glm::angleAxis(glm::radians(-90.f * eased), glm::vec3{1.f, 0.f, 0.f}));
+    transform().setPosition(standingPosition_ - glm::vec3{0.f, sink * eased, 0.f});
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/ai/TargetKind.h"
@@ -63,12 +64,17 @@ private:
     void move(const glm::vec3& horizontalVelocity, float deltaTime);
     void setGait(bool walking, bool running);
     void die();
+    void topple(float deltaTime);
 
     State state_ = State::Idle;
     bool provoked_ = false;
     float flinchLeft_ = 0.f;
     float attackCooldown_ = 0.f;
     float fallSpeed_ = 0.f;
+    // The fall at death, from standing (0) to lying on its back (1), and the pose it fell from.
+    float toppled_ = 0.f;
+    glm::vec3 standingPosition_{0.f};
+    glm::quat standingRotation_{1.f, 0.f, 0.f, 0.f};
     Ref<SceneObject> player_;
     Ref<CharacterController> controller_;
     Ref<Animator> animator_;

@@ -181,6 +181,7 @@ TEST_F(EnemyTest, DiesOnceAtNoHealthAndStaysLyingWithItsCollidersOff) {
     enemy.ApplyDamage(4.f, TargetKind::Player, nullptr, 100.f, false);
     EXPECT_FALSE(enemy.isDead());
     EXPECT_EQ(burst.playCount(), 0);
+    const float standingY = enemy.transform().position().y;
     enemy.ApplyDamage(4.f, TargetKind::Player, nullptr, 100.f, false);
     enemy.ApplyDamage(4.f, TargetKind::Player, nullptr, 100.f, false);
     EXPECT_TRUE(enemy.isDead());
@@ -190,7 +191,11 @@ TEST_F(EnemyTest, DiesOnceAtNoHealthAndStaysLyingWithItsCollidersOff) {
     EXPECT_FALSE(enemy.getComponent<CharacterController>()->enabled());
     EXPECT_FALSE(head.getComponent<BoxCollider>()->enabled());
 
+    // It falls on its back within a second, its capsule resting on the ground, and lies still.
+    run(1.0);
     const glm::vec3 lying = enemy.transform().position();
+    EXPECT_NEAR(lying.y, standingY - 0.6f, 1e-3f) << "sunk by half its height less a radius";
+    EXPECT_NEAR(enemy.transform().up().y, 0.f, 1e-3f) << "lying flat";
     run(3.0);
     EXPECT_EQ(enemy.transform().position(), lying);
     EXPECT_EQ(blows->dealt.size(), blowsBefore) << "no blows from the dead";
