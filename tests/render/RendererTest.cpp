@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/window/Window.h"
@@ -88,6 +90,28 @@ TEST_F(RendererTest, TheLanternLightsTheGroundOnlyWhileItsObjectIsActive) {
     engine.find("/Lantern")->setActive(false);
     const double dark = brightnessAround(groundBeforeTheLantern, 6);
     EXPECT_GT(lit, dark + 10.0);
+}
+
+// A level holds more lamps than the shader takes: those nearest the camera light the view,
+// not the first in the scene. Eight far lamps come before a lantern in the scene's order.
+TEST_F(RendererTest, TheLightsNearestTheCameraLightTheViewWhereverTheyStandInTheScene) {
+    const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};
+    const double lit = brightnessAround(groundBeforeTheLantern, 6);
+    SceneObject& lantern = *engine.find("/Lantern");
+    const Light& light = *lantern.getComponent<Light>();
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& lamp = engine.createObject("Far lamp " + std::to_string(i));
+        lamp.transform().setLocalPosition({200.f + 10.f * static_cast<float>(i), 3.f, 200.f});
+        lamp.addComponent<Light>().range = 5.f;
+    }
+    SceneObject& later = engine.createObject("Later lantern");
+    later.transform().setLocalPosition(lantern.transform().position());
+    Light& copy = later.addComponent<Light>();
+    copy.color = light.color;
+    copy.intensity = light.intensity;
+    copy.range = light.range;
+    lantern.setActive(false);
+    EXPECT_NEAR(brightnessAround(groundBeforeTheLantern, 6), lit, 2.0);
 }
 
 TEST_F(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {

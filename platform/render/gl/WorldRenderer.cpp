@@ -144,6 +144,7 @@ bool WorldRenderer::initialise(std::string& error) {
     for (ShapeBatch& batch : shapes_)
         batch.instances.reserve(kReservedMeshes * kInstanceFloats);
     particles_.reserve(kReservedParticles * kParticleFloats);
+    pointLights_.reserve(kReservedLights);
     return true;
 }
 
@@ -192,7 +193,7 @@ void WorldRenderer::beginFrame() {
     settings_ = nullptr;
     hasMoon_ = false;
     moonColor_ = glm::vec3(0.f);
-    pointLightCount_ = 0;
+    pointLights_.clear();
 }
 
 void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
@@ -214,11 +215,27 @@ void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
         moonColor_ = color;
         return;
     }
-    if (pointLightCount_ == kMaxPointLights || light.range <= 0.f) return;
-    const auto slot = static_cast<std::size_t>(pointLightCount_++);
-    lightPositions_[slot] = position;
-    lightColors_[slot] = color;
-    lightRanges_[slot] = light.range;
+    if (light.range <= 0.f) return;
+    pointLights_.push_back({position, color, light.range});
+}
+
+// A level lit by many lamps along its way: those whose reach comes nearest the camera light
+// the view, wherever they stand in the scene.
+void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition) {
+    const auto reachFromCamera = [&](const PointLight& light) {
+        return glm::length(light.position - cameraPosition) - light.range;
+    };
+    const auto chosen = std::min(pointLights_.size(), static_cast<std::size_t>(kMaxPointLights));
+    std::partial_sort(pointLights_.begin(), pointLights_.begin() + static_cast<long>(chosen),
+                      pointLights_.end(), [&](const PointLight& a, const PointLight& b) {
+                          return reachFromCamera(a) < reachFromCamera(b);
+                      });
+    pointLightCount_ = static_cast<int>(chosen);
+    for (std::size_t i = 0; i < chosen; ++i) {
+        lightPositions_[i] = pointLights_[i].position;
+        lightColors_[i] = pointLights_[i].color;
+        lightRanges_[i] = pointLights_[i].range;
+    }
 }
 
 void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& position,
@@ -269,6 +286,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambientColor)[0]);
     gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fogColor)[0]);
     gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
+    choosePointLights(cameraPosition);
     drawMeshes(viewProjection, cameraPosition);
     drawParticles(viewProjection, view);
     gl::Disable(GL_DEPTH_TEST);

@@ -51,6 +51,7 @@ private:
     static constexpr int kParticleFloats = 8;     // centre, size, colour
     static constexpr int kReservedMeshes = 1024;  // of each shape
     static constexpr int kReservedParticles = 4096;
+    static constexpr int kReservedLights = 64;
 
     struct ShapeBatch {
         GLuint vertexArray = 0;
@@ -63,6 +64,7 @@ private:
 
     void buildShape(ShapeBatch& batch, PrimitiveShape shape);
     void buildParticleQuad();
+    void choosePointLights(const glm::vec3& cameraPosition);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
     void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
@@ -79,6 +81,13 @@ private:
     bool hasMoon_ = false;
     glm::vec3 moonDirection_{0.f, -1.f, 0.f};
     glm::vec3 moonColor_{0.f};
+    struct PointLight {
+        glm::vec3 position;
+        glm::vec3 color;
+        float range;
+    };
+    // Every point light of the frame; the shader takes the kMaxPointLights nearest the camera.
+    std::vector<PointLight> pointLights_;
     int pointLightCount_ = 0;
     std::array<glm::vec3, kMaxPointLights> lightPositions_{};
     std::array<glm::vec3, kMaxPointLights> lightColors_{};
