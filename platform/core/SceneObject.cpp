@@ -105,9 +105,11 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         transform_.setPosition(worldPosition);
         transform_.setRotation(worldRotation);
     }
+    transform_.touch();
 }
 
 SceneObject& SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
+    child->transform().touch();
     if (engine_) return engine_->attach(std::move(child), this);
     SceneObject& adopted = *child;
     child->parent_ = this;

@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/SceneObject.h"
@@ -52,6 +53,7 @@ glm::vec3 Transform::position() const {
 void Transform::setPosition(const glm::vec3& world) {
     const SceneObject* p = parent();
     localPosition_ = p ? p->transform().inverseTransformPoint(world) : world;
+    touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -62,6 +64,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(const glm::quat& world) {
     const SceneObject* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->transform().rotation()) * world : world);
+    touch();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -80,6 +83,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = quatFromEuler(degrees);
+    touch();
 }
 
 glm::vec3 Transform::forward() const {
@@ -94,6 +98,7 @@ glm::vec3 Transform::up() const {
 
 void Transform::rotate(const glm::vec3& localDegrees) {
     localRotation_ = glm::normalize(localRotation_ * quatFromEuler(localDegrees));
+    touch();
 }
 
 void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
@@ -129,6 +134,13 @@ glm::vec3 Transform::transformDirection(const glm::vec3& local) const {
 
 glm::vec3 Transform::inverseTransformDirection(const glm::vec3& world) const {
     return glm::inverse(rotation()) * world;
+}
+
+std::uint64_t Transform::lastChangeInChain() const {
+    std::uint64_t latest = changed_;
+    for (const SceneObject* p = parent(); p; p = p->parent())
+        latest = std::max(latest, p->transform().changed_);
+    return latest;
 }
 
 SceneObject* Transform::parent() const {

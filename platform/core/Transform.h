@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -13,16 +15,25 @@ class SceneObject;
 // to the right, which is what the look controls rely on.
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner) : owner_(owner) { touch(); }
 
     SceneObject& object() const { return owner_; }
 
     const glm::vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
     const glm::quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        touch();
+    }
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& world);
@@ -54,11 +65,21 @@ public:
     int childCount() const;
     SceneObject* child(int index) const;
 
+    // When the world pose last changed: the latest change of this transform or of an ancestor,
+    // on one clock that only goes forward. What caches a world pose (a collider's placement)
+    // compares it with the stamp it took, and skips the work for a level that stands still.
+    std::uint64_t lastChangeInChain() const;
+    static std::uint64_t now() { return clock_; }
+    // A change that the setters cannot see: a new parent.
+    void touch() { changed_ = ++clock_; }
+
 private:
+    inline static std::uint64_t clock_ = 0;
     SceneObject& owner_;
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
+    std::uint64_t changed_ = 0;
 };
 
 // Rotation from Euler angles in degrees (z, then x, then y) and back, angles in 0..360.

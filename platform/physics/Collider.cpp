@@ -87,6 +87,7 @@ void Collider::joinWorld(PhysicsWorld& world, std::size_t index, PhysicsWorldKey
 
 void Collider::leaveWorld(PhysicsWorldKey) {
     world_ = nullptr;
+    placedAt_ = 0;
     body_ = nullptr;
     carrier_ = nullptr;
 }
@@ -112,6 +113,7 @@ void Collider::forgetBody(const RigidBody& body, PhysicsWorldKey) {
 bool Collider::rebuildShape(const glm::vec3& scale, PhysicsWorldKey) {
     shape_ = makeShape(scale);
     shapeScale_ = scale;
+    placedAt_ = 0;
     if (!shape_) return false;
     placedPosition_ = transform().position();
     placedRotation_ = transform().rotation();
@@ -123,6 +125,7 @@ bool Collider::rebuildShape(const glm::vec3& scale, PhysicsWorldKey) {
 bool Collider::followObject(PhysicsWorldKey) {
     const glm::vec3 position = transform().position();
     const glm::quat rotation = transform().rotation();
+    placedAt_ = Transform::now();
     if (position == placedPosition_ && rotation == placedRotation_) return false;
     collisionObject_->setWorldTransform(shapePose(position, rotation, shapeScale_));
     placedPosition_ = position;

@@ -93,6 +93,11 @@ public:
     bool needsShapeFor(const glm::vec3& scale) const { return scale != shapeScale_; }
     // Brings the shape to its object's pose; false when the object had not moved.
     bool followObject(PhysicsWorldKey);
+    // Neither the object nor an ancestor has moved since the shape last followed it, so the
+    // sync can pass it by without working out its pose.
+    bool standsWherePlaced(PhysicsWorldKey) const {
+        return placedAt_ != 0 && transform().lastChangeInChain() <= placedAt_;
+    }
 
 protected:
     // The Bullet shape for the settings at this world scale (all components positive); null when
@@ -130,7 +135,8 @@ private:
     glm::vec3 shapeScale_{0.f};      // the scale shape_ was made for
     glm::vec3 placedPosition_{0.f};  // the object's pose the shape was last placed at
     glm::quat placedRotation_{1.f, 0.f, 0.f, 0.f};
-    RigidBody* body_ = nullptr;           // the attached body, as of the last resolve
+    std::uint64_t placedAt_ = 0;  // the transform clock when the shape last followed; 0: never
+    RigidBody* body_ = nullptr;   // the attached body, as of the last resolve
     const Behaviour* carrier_ = nullptr;  // the body or character controller that carries it
     bool moves_ = false;                  // carried by a character controller or a non-static body
     bool followsBody_ = false;            // a solid part of a dynamic body, which Bullet moves

@@ -303,8 +303,10 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
 }
 
 void PhysicsWorld::syncTransforms() {
-    for (Collider* collider : colliders_)
+    for (Collider* collider : colliders_) {
+        if (collider->inBullet() && collider->standsWherePlaced({})) continue;
         place(*collider);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

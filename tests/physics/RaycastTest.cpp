@@ -1,4 +1,8 @@
 #include "PhysicsFixture.h"
+
+#include <algorithm>
+#include <string>
+
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 
@@ -147,6 +151,63 @@ TEST_F(RaycastTest, SeesAMovedObjectAfterTheNextSync) {
     ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100.f, hit)) << "each frame syncs";
     EXPECT_NEAR(hit.distance, 1.f, 1e-3f);
 }
+
+// A level's colliders are placed again only when something moved them: whatever carries a box
+// moves it too, however far up its line the move is made. The box starts ahead of the ray at
+// z = 3 under a parent under a grandparent, and each case takes it off the ray.
+struct Carry {
+    const char* name;
+    void (*move)(SceneObject& box, SceneObject& parent, SceneObject& grandparent,
+                 SceneObject& elsewhere);
+};
+
+const Carry kCarries[] = {
+    {"the parent moves",
+     [](SceneObject&, SceneObject& parent, SceneObject&, SceneObject&) {
+         parent.transform().setLocalPosition({10, 0, 0});
+     }},
+    {"the grandparent turns",
+     [](SceneObject&, SceneObject&, SceneObject& grandparent, SceneObject&) {
+         grandparent.transform().setLocalEulerAngles({0, 90, 0});
+     }},
+    {"a new parent elsewhere", [](SceneObject& box, SceneObject&, SceneObject&,
+                                  SceneObject& elsewhere) { box.setParent(&elsewhere, false); }},
+    {"moved while switched off",
+     [](SceneObject& box, SceneObject& parent, SceneObject&, SceneObject&) {
+         box.getComponent<BoxCollider>()->setEnabled(false);
+         parent.transform().setLocalPosition({10, 0, 0});
+         Physics::syncTransforms();
+         box.getComponent<BoxCollider>()->setEnabled(true);
+     }},
+};
+
+class CarriedBoxTest : public RaycastTest, public ::testing::WithParamInterface<Carry> {};
+
+TEST_P(CarriedBoxTest, FollowsWhateverMovesIt) {
+    SceneObject& grandparent = engine.createObject("Grandparent");
+    SceneObject& parent = engine.createObject("Parent", &grandparent);
+    SceneObject& box = engine.createObject("Box", &parent);
+    box.transform().setLocalPosition({0, 0, 3});
+    box.addComponent<BoxCollider>();
+    SceneObject& elsewhere = place("Elsewhere", {10, 0, 0});
+    frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100.f, hit));
+
+    GetParam().move(box, parent, grandparent, elsewhere);
+    frames(1);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100.f, hit))
+        << "still struck at " << hit.point.x << ", " << hit.point.z;
+    frames(1);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100.f, hit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Carries, CarriedBoxTest, ::testing::ValuesIn(kCarries),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace engine::testing
