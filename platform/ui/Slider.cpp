@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/RectTransform.h"
-
 namespace engine {
 
 void Slider::reflect(Reflector<Slider>& r) {
-    r.field("interactable", &Slider::interactable)
-        .field("minValue", &Slider::minValue)
+    reflectSelectable(r);
+    r.field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("wholeNumbers", &Slider::wholeNumbers)
         .field("value", &Slider::value_)
-        .field("onValueChanged", &Slider::onValueChanged);
+        .field("onValueChanged", &Slider::onValueChanged)
+        .field("fillRect", &Slider::fillRect)
+        .field("handleRect", &Slider::handleRect);
 }
 REGISTER_BEHAVIOUR(Slider);
 
@@ -31,17 +31,17 @@ float Slider::fitted(float value) const {
 void Slider::setValue(float value) {
     const float next = fitted(value);
     if (next == value_) return;
-    value_ = next;
+    keep(next);
     onValueChanged.invoke(value_);
 }
 
 void Slider::setValueWithoutNotify(float value) {
-    value_ = fitted(value);
+    keep(fitted(value));
 }
 
 bool Slider::slide(float value) {
     if (!isOperable()) return false;
-    value_ = fitted(value);
+    keep(fitted(value));
     onValueChanged.invoke(value_);
     return true;
 }
@@ -53,7 +53,26 @@ float Slider::normalizedValue() const {
 
 void Slider::awake() {
     // The scene's starting value, held to the range; starting is not a change.
-    value_ = fitted(value_);
+    keep(fitted(value_));
+}
+
+void Slider::keep(float value) {
+    value_ = value;
+    layOutParts();
+}
+
+// Only the horizontal anchors move: how tall the parts are and how far the handle reaches past
+// the track stay the scene's.
+void Slider::layOutParts() {
+    const float along = std::clamp(normalizedValue(), 0.f, 1.f);
+    if (fillRect) {
+        fillRect->anchorMin.x = 0.f;
+        fillRect->anchorMax.x = along;
+    }
+    if (handleRect) {
+        handleRect->anchorMin.x = along;
+        handleRect->anchorMax.x = along;
+    }
 }
 
 void Slider::onPointerDown(const PointerEvent& event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/SceneEvent.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace engine {
@@ -14,12 +15,18 @@ namespace engine {
 //   - setValue(v), code: only when the value changes (after clamping and rounding);
 //   - setValueWithoutNotify(v): never;
 //   - the value a scene file sets: never (it is the starting value, not a change).
+//
+// Its parts show the value: the fill (fillRect) spans the slider from its left end to the value
+// and the handle (handleRect) stands on the value, both laid out through their horizontal anchors
+// whenever the value changes, however it changes. Either may be left unset.
 class Slider : public Selectable {
 public:
     float minValue = 0.f;
     float maxValue = 1.f;
     bool wholeNumbers = false;
     ValueEvent onValueChanged;
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
 
     float value() const { return value_; }
     void setValue(float value);
@@ -38,6 +45,9 @@ public:
 private:
     float fitted(float value) const;
     void slideTo(const PointerEvent& event);
+    // Holds the value and lays the fill and the handle out to it.
+    void keep(float value);
+    void layOutParts();
 
     float value_ = 0.f;
 };
