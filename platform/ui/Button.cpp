@@ -3,7 +3,8 @@
 namespace engine {
 
 void Button::reflect(Reflector<Button>& r) {
-    r.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    reflectSelectable(r);
+    r.field("onClick", &Button::onClick);
 }
 REGISTER_BEHAVIOUR(Button);
 

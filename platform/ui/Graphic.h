@@ -12,6 +12,10 @@ public:
     Color color = Color::white();
     bool raycastTarget = true;
 
+    // The colour it is drawn in: its own, tinted by the disabled colour of each control it sits
+    // on (its own object's or an ancestor's, one a level) that is not interactable.
+    Color shownColor() const;
+
     template <class T>
     static void reflectGraphic(Reflector<T>& r) {
         r.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);

@@ -150,20 +150,22 @@ void UiRenderer::addSliced(GLuint texture, const Sprite& sprite, const ScreenRec
 }
 
 void UiRenderer::addImage(const Image& image, const ScreenRect& rect, float scale) {
-    if (image.color.a <= 0.f || image.fillAmount() <= 0.f) return;
+    const Color color = image.shownColor();
+    if (color.a <= 0.f || image.fillAmount() <= 0.f) return;
     const GLuint texture = sprites_.of(image.sprite);
     if (image.sprite && image.fillAmount() >= 1.f && isStretchedUnevenly(*image.sprite, rect)) {
-        addSliced(texture, *image.sprite, rect, scale, image.color);
+        addSliced(texture, *image.sprite, rect, scale, color);
         return;
     }
     // A fill cuts the picture from the left, as a bar or a countdown fills.
     ScreenRect filled = rect;
     filled.max.x = rect.min.x + rect.size().x * image.fillAmount();
-    addQuad(texture, filled, {0.f, 0.f}, {image.fillAmount(), 1.f}, image.color);
+    addQuad(texture, filled, {0.f, 0.f}, {image.fillAmount(), 1.f}, color);
 }
 
 void UiRenderer::addText(const Text& text, const ScreenRect& rect, float scale) {
-    if (text.text.empty() || text.color.a <= 0.f) return;
+    const Color color = text.shownColor();
+    if (text.text.empty() || color.a <= 0.f) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
     const int wrapWidth = std::max(1, static_cast<int>(rect.size().x));
     const TextTextures::Label label = texts_.of(text, pixelSize, wrapWidth);
@@ -173,7 +175,7 @@ void UiRenderer::addText(const Text& text, const ScreenRect& rect, float scale) 
     const float fit = std::min({1.f, room.x / label.size.x, room.y / label.size.y});
     const glm::vec2 shown = glm::floor(label.size * fit);
     const glm::vec2 low = glm::floor(rect.center() - shown * 0.5f);
-    addQuad(label.texture, {low, low + shown}, {0.f, 0.f}, {1.f, 1.f}, text.color);
+    addQuad(label.texture, {low, low + shown}, {0.f, 0.f}, {1.f, 1.f}, color);
 }
 
 void UiRenderer::addQuad(GLuint texture, const ScreenRect& rect, glm::vec2 uvMin, glm::vec2 uvMax,
