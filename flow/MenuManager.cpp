@@ -1,5 +1,6 @@
 #include "flow/MenuManager.h"
 
+#include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Rating1.h"
 #include "flow/Show.h"
@@ -129,8 +130,7 @@ void MenuManager::ShowRateUsPanel() {
 }
 
 void MenuManager::PrivacyPolicy() {
-    buttonSound();
-    withAds([](AdsManagerR& ads) { ads.PrivacyPolicy(); });
+    openPrivacyPolicy();
 }
 
 engine::Sequence MenuManager::GotoMainGameFromLevelSelection(int a) {

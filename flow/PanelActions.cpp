@@ -35,3 +35,8 @@ void replay(std::string_view scene) {
     withAds([](AdsManagerR& ads) { ads.HideBanner(); });
     if (!scene.empty()) engine::loadScene(scene);
 }
+
+void openPrivacyPolicy() {
+    buttonSound();
+    withAds([](AdsManagerR& ads) { ads.PrivacyPolicy(); });
+}

@@ -1,5 +1,6 @@
 #include "flow/SplashManager.h"
 
+#include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "monetisation/AdsManagerR.h"
 
@@ -10,12 +11,17 @@ void SplashManager::reflect(engine::Reflector<SplashManager>& r) {
         .field("adsManager", &SplashManager::adsManager)
         .field("source", &SplashManager::source)
         .op("Accept", &SplashManager::Accept)
-        .op("StartGame", &SplashManager::StartGame);
+        .op("StartGame", &SplashManager::StartGame)
+        .op("PrivacyPolicy", &SplashManager::PrivacyPolicy);
 }
 
 void SplashManager::Accept() {
     if (!adsManager) return;
     if (AdsManagerR* ads = adsManager->getComponent<AdsManagerR>()) ads->setEnabled(true);
+}
+
+void SplashManager::PrivacyPolicy() {
+    openPrivacyPolicy();
 }
 
 void SplashManager::StartGame() {

@@ -3,7 +3,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 
-// The first scene: the privacy acceptance starts the ad manager, the start button loads the menu.
+// The first scene: the privacy prompt links to the policy and its acceptance starts the ad
+// manager; the start button loads the menu.
 class SplashManager : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> loadingPanel;
@@ -12,6 +13,7 @@ public:
 
     void Accept();
     void StartGame();
+    void PrivacyPolicy();
 
     static void reflect(engine::Reflector<SplashManager>& r);
 
