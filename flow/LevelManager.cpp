@@ -18,8 +18,11 @@ void LevelManager::reflect(engine::Reflector<LevelManager>& r) {
         .field("familyDiePanel", &LevelManager::familyDiePanel)
         .field("fader", &LevelManager::fader)
         .field("clips", &LevelManager::clips)
+        .field("familyDieReason", &LevelManager::familyDieReason)
+        .field("timeRanOutWords", &LevelManager::timeRanOutWords)
         .op("Die", &LevelManager::Die)
         .op("FamilyDeath", &LevelManager::FamilyDeath)
+        .op("TimeRanOut", &LevelManager::TimeRanOut)
         .op("LevelComplete", &LevelManager::LevelComplete)
         .op("NextLevel", &LevelManager::NextLevel)
         .op("Replay", &LevelManager::Replay)
@@ -36,6 +39,11 @@ void LevelManager::start() {
 void LevelManager::LevelComplete() {
     if (timer) timer->timerIsRunning = false;
     startSequence(Complete());
+}
+
+void LevelManager::TimeRanOut() {
+    if (familyDieReason) familyDieReason->text = timeRanOutWords;
+    FamilyDeath();
 }
 
 void LevelManager::fadeAndPlay(std::size_t clip) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Text.h"
 
 class TimerManager;
 
@@ -18,11 +20,17 @@ public:
     std::vector<const engine::AudioClip*> clips;  // 0 death, 1 completion, 2 family death
     engine::Ref<TimerManager> timer;
     engine::Ref<engine::SceneObject> rateUsPanel;
+    // The family-death panel's line that says how they died: the scene's words for a death
+    // started by a scene event, timeRanOutWords when the countdown ran out.
+    engine::Ref<engine::Text> familyDieReason;
+    std::string timeRanOutWords;
 
     void start() override;
 
     void Die() { startSequence(Dying()); }
     void FamilyDeath() { startSequence(FamilyDying()); }
+    // The family's death because the countdown ran out, said so on its panel.
+    void TimeRanOut();
     void LevelComplete();
     void NextLevel();
     void Replay();

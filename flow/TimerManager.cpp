@@ -25,7 +25,7 @@ void TimerManager::update() {
     } else {
         timeRemaining = 0.f;
         timerIsRunning = false;
-        if (uIController) uIController->FamilyDeath();
+        if (uIController) uIController->TimeRanOut();
     }
     if (timeRemaining < 10.f && !isAlerted) {
         isAlerted = true;

@@ -8,7 +8,7 @@
 class LevelManager;
 
 // A mission's countdown: shows minutes and seconds, turns red under 10 seconds, and starts the
-// family's death when the time is up.
+// family's death when the time is up, with its panel saying that the time ran out.
 class TimerManager : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> timerText;
