@@ -75,16 +75,18 @@ void expectField(Scenario& scenario, const CommandArgs& args) {
              inQuotes(args.text(2)));
 }
 
-void expectColor(Scenario& scenario, const CommandArgs& args) {
+// The colour set on the graphic, or (drawn) the one it is drawn in, dimmed by a control it is on
+// that is not interactable.
+void expectColor(Scenario& scenario, const CommandArgs& args, bool drawn) {
     const std::string& path = args.text(0);
     const engine::Graphic& graphic = componentOn<engine::Graphic>(scenario, path, "Image or Text");
-    const engine::Color& c = graphic.color;
+    const engine::Color c = drawn ? graphic.shownColor() : graphic.color;
     const double channels[] = {c.r, c.g, c.b, c.a};
     for (std::size_t i = 0; i < 4; ++i) {
         if (nearlyEqual(channels[i], args.number(i + 1))) continue;
-        fail("color of " + path + " is " + engine::FieldCodec<engine::Color>::text(c) +
-             ", expected " + args.text(1) + " " + args.text(2) + " " + args.text(3) + " " +
-             args.text(4));
+        fail(std::string(drawn ? "drawn color of " : "color of ") + path + " is " +
+             engine::FieldCodec<engine::Color>::text(c) + ", expected " + args.text(1) + " " +
+             args.text(2) + " " + args.text(3) + " " + args.text(4));
     }
 }
 
@@ -161,7 +163,12 @@ void addExpectCommands(CommandTable& table) {
         expectText("sprite of " + args.text(0), image.sprite ? image.sprite->name : "none",
                    args.text(1));
     });
-    table.add("expect color", "PATH R G B A", expectColor);
+    table.add("expect color", "PATH R G B A", [](Scenario& scenario, const CommandArgs& args) {
+        expectColor(scenario, args, false);
+    });
+    table.add(
+        "expect drawn-color", "PATH R G B A",
+        [](Scenario& scenario, const CommandArgs& args) { expectColor(scenario, args, true); });
     table.add("expect pref", "KEY VALUE", expectPref);
     table.add("expect scene", "NAME", [](Scenario& scenario, const CommandArgs& args) {
         expectText("scene", scenario.engine().activeSceneName(), args.text(0));

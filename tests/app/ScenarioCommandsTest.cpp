@@ -2,7 +2,7 @@
 // with the exact message each failure gives. The scene (tests/app/fixtures/scenes/Board.json),
 // on a 1280 x 720 screen:
 //   /Canvas/Start         a button that logs "start pressed"
-//   /Canvas/Locked        a button, not interactable
+//   /Canvas/Locked        a button, not interactable, drawn at half brightness
 //   /Canvas/Hidden        a button, inactive
 //   /Canvas/Under         a button under /Canvas/Cover, a plain image on top of it
 //   /Canvas/Twin1, Twin2  two buttons calling Probe.Twin
@@ -245,6 +245,10 @@ const CommandCase kExpectCases[] = {
      "color of /Canvas/Bar is 1 0 0 1, expected 1 1 1 1"},
     {"ColorNoGraphic", "expect color /Logic 1 1 1 1", 1, "no Image or Text on /Logic"},
     {"ColorNeedsNumbers", "expect color /Canvas/Bar 1 x 1 1", 1, "not a number: x"},
+    {"DrawnColor", "expect drawn-color /Canvas/Locked 0.5 0.5 0.5 1\n"
+                   "expect color /Canvas/Locked 1 1 1 1\nexpect drawn-color /Canvas/Start 1 1 1 1"},
+    {"DrawnColorFails", "expect drawn-color /Canvas/Locked 1 1 1 1", 1,
+     "drawn color of /Canvas/Locked is 0.5 0.5 0.5 1, expected 1 1 1 1"},
     {"PrefOfEachType", "expect pref Level 0\ncall Probe.SavePrefs\nexpect pref Level 3\n"
                        "expect pref Music 0.25\nexpect pref Name ash"},
     {"PrefNumberFails", "call Probe.SavePrefs\nexpect pref Level 4", 2,

@@ -11,7 +11,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace engine::testing {
@@ -237,6 +239,91 @@ TEST_F(SliderTest, ADragRunsTheBindingsOnlyWhenTheValueMoves) {
     ui.pointerUp(0, {900, 365});
     engine.tick(0.0);
     EXPECT_EQ(Probe::journal, (Journal{"Volume 5", "Volume 0.25", "Volume 10", "Volume 0.25"}));
+}
+
+// A slider 400 pixels wide in the middle of the 1280 x 720 screen (its track from x 440 to 840),
+// over 0..10, starting at 10, with a fill and a 20-pixel handle that stand taller than the track.
+TEST(SliderPartsTest, TheFillReachesToTheValueAndTheHandleStandsOnIt) {
+    Engine engine;
+    attachScene(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Volume", "components": [
+          {"type": "RectTransform", "sizeDelta": [400, 40]},
+          {"type": "Slider", "value": 10, "maxValue": 10, "fillRect": "/Canvas/Volume/Fill",
+           "handleRect": "/Canvas/Volume/Handle"}],
+         "children": [
+          {"name": "Fill", "components": [
+            {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [0.6, 1],
+             "sizeDelta": [0, 0]}, {"type": "Image"}]},
+          {"name": "Handle", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
+             "sizeDelta": [20, 16]}, {"type": "Image"}]}]}]}]})");
+    auto& slider = *engine.find("/Canvas/Volume")->getComponent<Slider>();
+    const auto& fill = *engine.find("/Canvas/Volume/Fill")->getComponent<RectTransform>();
+    const auto& handle = *engine.find("/Canvas/Volume/Handle")->getComponent<RectTransform>();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        float end;  // where the value stands on the screen
+    };
+    const Case cases[] = {
+        {"the scene's starting value, at the top", [] {}, 840.f},
+        {"code sets the bottom", [&] { slider.setValue(0.f); }, 440.f},
+        {"code sets the middle without notice", [&] { slider.setValueWithoutNotify(5.f); }, 640.f},
+        {"a finger slides to the top", [&] { slider.slide(10.f); }, 840.f},
+        {"a finger presses a quarter along",
+         [&] {
+             UiSystem::current().pointerDown(0, {540, 360});
+             UiSystem::current().pointerUp(0, {540, 360});
+             engine.tick(0.0);
+         },
+         540.f},
+        {"code sets past the range: held to the top", [&] { slider.setValue(40.f); }, 840.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        const ScreenRect filled = fill.screenRect();
+        EXPECT_FLOAT_EQ(filled.min.x, 440.f) << "the fill starts at the left end";
+        EXPECT_FLOAT_EQ(filled.max.x, c.end);
+        EXPECT_FLOAT_EQ(filled.size().y, 40.f);
+        const ScreenRect knob = handle.screenRect();
+        EXPECT_FLOAT_EQ(knob.center().x, c.end);
+        EXPECT_FLOAT_EQ(knob.size().x, 20.f);
+        EXPECT_FLOAT_EQ(knob.size().y, 56.f) << "the handle keeps the height the scene gave it";
+    }
+}
+
+// What a graphic is drawn in: its own colour, tinted by the disabled colour of each control it
+// is on that is not interactable, its own object's or an ancestor's.
+TEST(ShownColorTest, AControlThatIsNotInteractableDimsEverythingOnIt) {
+    Engine engine;
+    attachScene(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Chapter", "components": [
+          {"type": "RectTransform"}, {"type": "Image", "color": [1, 0.5, 1, 1]},
+          {"type": "Button", "disabledColor": [0.5, 0.5, 0.5, 0.8]}],
+         "children": [
+          {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+        {"name": "Plain", "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "interactable": false}]},
+        {"name": "Picture", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]})");
+    auto& chapter = *engine.find("/Canvas/Chapter")->getComponent<Button>();
+    const auto shown = [&](const char* path) {
+        return engine.find(path)->getComponent<Graphic>()->shownColor();
+    };
+    EXPECT_EQ(shown("/Canvas/Chapter"), (Color{1.f, 0.5f, 1.f, 1.f})) << "open: as set";
+    EXPECT_EQ(shown("/Canvas/Chapter/Label"), Color::white());
+    chapter.interactable = false;
+    EXPECT_EQ(shown("/Canvas/Chapter"), (Color{0.5f, 0.25f, 0.5f, 0.8f})) << "locked: dimmed";
+    EXPECT_EQ(shown("/Canvas/Chapter/Label"), (Color{0.5f, 0.5f, 0.5f, 0.8f}))
+        << "a label on a locked control is dimmed with it";
+    EXPECT_EQ(shown("/Canvas/Plain"), Color::white())
+        << "a control without a disabled colour looks the same either way";
+    EXPECT_EQ(shown("/Canvas/Picture"), Color::white()) << "on no control: as set";
+    EXPECT_EQ(engine.find("/Canvas/Chapter")->getComponent<Image>()->color,
+              (Color{1.f, 0.5f, 1.f, 1.f}))
+        << "the colour set is left alone";
 }
 
 TEST(ImageTest, FillAmountIsKeptWithinZeroToOne) {

@@ -3,6 +3,7 @@
 #include "UiScene.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ColumnLayout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -154,6 +155,55 @@ TEST(CanvasTest, TheFirstCanvasIsTheLoadedScenesFirstActiveOne) {
       {"name": "Other", "components": [{"type": "Canvas"}]}]})");
     ASSERT_NE(Canvas::first(), nullptr);
     EXPECT_EQ(Canvas::first()->object().path(), "/World/Hud");
+}
+
+// A column of four buttons 80 apart, the last one anchored to the top of the screen as a
+// scene may place it: a hidden one's place goes to the next, whatever its anchors.
+TEST(ColumnLayoutTest, TheShownItemsTakeTheFirstPlacesSoAHiddenOneLeavesNoGap) {
+    Engine engine;
+    attachScene(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Column", "components": [{"type": "ColumnLayout", "items": [
+          "/Canvas/Play", "/Canvas/Resume", "/Canvas/Settings", "/Canvas/Exit"]}]},
+        {"name": "Play", "components": [{"type": "RectTransform", "anchoredPosition": [0, 80]}]},
+        {"name": "Resume", "components": [{"type": "RectTransform"}]},
+        {"name": "Settings", "components": [{"type": "RectTransform", "sizeDelta": [300, 60],
+          "anchoredPosition": [0, -80]}]},
+        {"name": "Exit", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1],
+          "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -600]}]}]}]})");
+    auto& column = *engine.find("/Canvas/Column")->getComponent<ColumnLayout>();
+    const auto centreY = [&](const char* path) {
+        return engine.find(path)->getComponent<RectTransform>()->screenRect().center().y;
+    };
+    SceneObject& resume = *engine.find("/Canvas/Resume");
+    struct Case {
+        const char* what;
+        bool resumeShown;
+        float playY, resumeY, settingsY, exitY;
+    };
+    const Case cases[] = {
+        {"all shown: each in its own place", true, 440.f, 360.f, 280.f, 70.f},
+        {"resume hidden: the rest close up", false, 440.f, 360.f, 360.f, 280.f},
+        {"resume shown again: back in its place", true, 440.f, 360.f, 280.f, 70.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resume.setActive(c.resumeShown);
+        column.layOut();
+        EXPECT_FLOAT_EQ(centreY("/Canvas/Play"), c.playY);
+        if (c.resumeShown) {
+            EXPECT_FLOAT_EQ(centreY("/Canvas/Resume"), c.resumeY);
+        }
+        EXPECT_FLOAT_EQ(centreY("/Canvas/Settings"), c.settingsY);
+        EXPECT_FLOAT_EQ(centreY("/Canvas/Exit"), c.exitY);
+        EXPECT_FLOAT_EQ(
+            engine.find("/Canvas/Settings")->getComponent<RectTransform>()->screenRect().size().x,
+            300.f)
+            << "an item keeps its own size in another place";
+    }
+    resume.setActive(false);
+    engine.tick(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(centreY("/Canvas/Settings"), 360.f) << "laid out in every frame";
 }
 
 }  // namespace
