@@ -7,6 +7,7 @@
 #include "flow/TimerManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -96,6 +97,27 @@ TEST_F(CountdownTest, ExpiryStartsTheFamilyDeathOnceAndFreezesTheGame) {
     run(3.0);
     EXPECT_TRUE(familyPanel->activeSelf());
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
+}
+
+// The family's panel says how they died: the time ran out when the countdown ended it; a death
+// started any other way keeps the scene's words.
+TEST_F(CountdownTest, OnlyTheCountdownsEndSaysTheTimeRanOut) {
+    engine::Text& reason = engine.createObject("Reason").addComponent<engine::Text>();
+    reason.text = "YOUR FAMILY IS GONE.";
+    manager->familyDieReason = &reason;
+    manager->timeRanOutWords = "TIME RAN OUT.";
+    timer->timeRemaining = 20.f;
+    manager->FamilyDeath();
+    run(3.1);
+    EXPECT_TRUE(familyPanel->activeSelf());
+    EXPECT_EQ(reason.text, "YOUR FAMILY IS GONE.");
+
+    engine::Time::setTimeScale(1.f);
+    familyPanel->setActive(false);
+    timer->timeRemaining = 0.2f;
+    run(3.5);
+    EXPECT_TRUE(familyPanel->activeSelf());
+    EXPECT_EQ(reason.text, "TIME RAN OUT.");
 }
 
 TEST_F(CountdownTest, AStartAtZeroEndsInTheFirstFrameWithoutWritingTheText) {
