@@ -108,8 +108,14 @@ void FPSGun::fire() {
     if (!shootingPoint) return;
     engine::Transform& muzzle = shootingPoint->transform();
     if (reticleMidPoint) muzzle.lookAt(reticleMidPoint->transform().position());
+    // The shot flies from the eye through the reticle's mid point, so it strikes what the player
+    // sees under the reticle. From the muzzle, ahead of the player's body, it would start inside
+    // a zombie pressed against the player (or a wall), and a ray passes out of what it starts in.
+    const engine::Transform& eye = mainEye ? mainEye->transform() : muzzle;
+    const glm::vec3 aim =
+        reticleMidPoint ? reticleMidPoint->transform().position() : eye.position() + eye.forward();
     engine::RaycastHit hit;
-    if (!engine::Physics::raycast(muzzle.position(), muzzle.forward(), kShotReach,
+    if (!engine::Physics::raycast(eye.position(), aim - eye.position(), kShotReach,
                                   static_cast<std::uint32_t>(layerMask), hit)) {
         return;
     }

@@ -12,8 +12,9 @@
 // The player's gun, on the gun's held-item object, so it runs only while the gun is held. It
 // fires one shot at a time while the shoot button is held (or X is pressed), counts the bullets
 // loaded and in reserve on its counter, reloads by itself when a clip is spent (or on R), and
-// zooms. A shot is a ray from the shooting point toward the reticle's mid point: enemies it hits
-// are hurt, and hits on enemies and on the environment leave a short-lived impact.
+// zooms. A shot is a ray from the eye (mainEye; the shooting point without one) through the
+// reticle's mid point: enemies it hits are hurt, and hits on enemies and on the environment leave
+// a short-lived impact.
 class FPSGun : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> mainEye;

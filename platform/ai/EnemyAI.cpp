@@ -18,6 +18,11 @@ constexpr const char* kPlayerTag = "Player";
 // Frame times add up in floating point; a cooldown within this of its end is over.
 constexpr float kTimeSlack = 1e-4f;
 constexpr float kFallSeconds = 0.6f;  // from standing to lying
+// Its eyes, above the middle of its body; the player is looked at in the middle of its body.
+constexpr float kEyeHeight = 0.65f;
+// What hides the player from an enemy: the level's geometry. Other enemies, the player's own
+// body and trigger volumes do not.
+constexpr int kLevelLayer = 0;
 
 SceneObject* findActiveWithTag(SceneObject& object, std::string_view tag) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return nullptr;
@@ -73,12 +78,13 @@ void EnemyAI::think(float deltaTime) {
     glm::vec3 toPlayer = player->transform().position() - transform().position();
     toPlayer.y = 0.f;
     const float distance = glm::length(toPlayer);
-    // Once it has seen the player, or been hurt, it hunts for good.
-    if (distance <= sightRange) provoked_ = true;
+    // Once it has seen the player, or been hurt, it hunts for good. Through a wall it neither
+    // sees nor strikes: a hunting enemy on the far side keeps pressing toward the player.
+    if (!provoked_ && distance <= sightRange && clearLineTo(*player)) provoked_ = true;
     if (!provoked_) {
         state_ = State::Idle;
         stand(deltaTime);
-    } else if (distance <= attackRange) {
+    } else if (distance <= attackRange && clearLineTo(*player)) {
         attack(toPlayer, deltaTime);
     } else {
         chase(toPlayer, deltaTime);
@@ -95,6 +101,19 @@ SceneObject* EnemyAI::findPlayer() {
         }
     }
     return player_.get();
+}
+
+// Nothing of the level between its eyes and the middle of the player's body. The ray starts
+// inside its own body, which it does not meet.
+bool EnemyAI::clearLineTo(const SceneObject& player) const {
+    const glm::vec3 eyes = transform().position() + glm::vec3(0.f, kEyeHeight, 0.f);
+    const glm::vec3 toPlayer = player.transform().position() - eyes;
+    const float distance = glm::length(toPlayer);
+    RaycastHit hit;
+    if (!Physics::raycast(eyes, toPlayer, distance, Physics::layerBit(kLevelLayer), hit))
+        return true;
+    const SceneObject& struck = hit.collider->object();
+    return &struck == &player || player.isAncestorOf(struck);
 }
 
 void EnemyAI::chase(const glm::vec3& toPlayer, float deltaTime) {

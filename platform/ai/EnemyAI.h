@@ -13,14 +13,15 @@ class Animator;
 class CharacterController;
 class PlayerHitReceiver;
 
-// An enemy that hunts the player (the object tagged "Player"). It idles until the player comes
-// within `sightRange` or it is hurt, then chases for good: it runs at `runningSpeed` while the
-// player is within sight and walks at `walkingSpeed` toward a player out of sight who hurt it. It
-// moves with the character controller on its object, so walls, other enemies and the player stop
-// it; within `attackRange` it stands, faces the player and strikes for `attackDamage` every
-// `attackInterval` seconds, on the PlayerHitReceiver of the player's object. A hit makes it flinch
-// for `hitReactionTime`; at no health left it falls, its colliders go off so shots and bodies
-// pass over it, it stays lying, and `onDeath` fires, once.
+// An enemy that hunts the player (the object tagged "Player"). It idles until it sees the player
+// within `sightRange` (nothing of the level, layer 0, between its eyes and the player) or it is
+// hurt, then chases for good: it runs at `runningSpeed` while the player is within `sightRange`
+// and walks at `walkingSpeed` toward a farther player who hurt it. It moves with the character
+// controller on its object, so walls, other enemies and the player stop it; within `attackRange`,
+// with the line to the player clear, it stands, faces the player and strikes for `attackDamage`
+// every `attackInterval` seconds, on the PlayerHitReceiver of the player's object. A hit makes it
+// flinch for `hitReactionTime`; at no health left it falls, its colliders go off so shots and
+// bodies pass over it, it stays lying, and `onDeath` fires, once.
 //
 // Animation parameters, on the animator of its object or below: bools "isWalking", "isRunning"
 // and "isDead"; triggers "Attack", "Hit" and "Die".
@@ -57,6 +58,7 @@ public:
 
 private:
     SceneObject* findPlayer();
+    bool clearLineTo(const SceneObject& player) const;
     void chase(const glm::vec3& toPlayer, float deltaTime);
     void attack(const glm::vec3& toPlayer, float deltaTime);
     void stand(float deltaTime);

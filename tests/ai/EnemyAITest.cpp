@@ -26,7 +26,7 @@ public:
 };
 
 // Flat ground whose top is at y = 0, a player standing on it at the origin, and enemies placed
-// along the z axis.
+// along the z axis, on the game's layers: the level on 0, the player on 8, enemies on 9.
 class EnemyTest : public ::testing::Test {
 protected:
     EnemyTest() {
@@ -35,14 +35,23 @@ protected:
         ground.addComponent<BoxCollider>().setSize({200, 1, 200});
         player = &engine.createObject("Player");
         player->setTag("Player");
+        player->setLayer(8);
         player->transform().setLocalPosition({0, 1, 0});
         player->addComponent<CharacterController>().setRadius(0.4f);
         blows = &player->addComponent<Blows>();
     }
 
+    // A wall across the z axis from the ground up, `height` high and 0.2 thick.
+    void wallAt(float z, float height = 3.f) {
+        SceneObject& wall = engine.createObject("Wall");
+        wall.transform().setLocalPosition({0, height / 2.f, z});
+        wall.addComponent<BoxCollider>().setSize({40, height, 0.2f});
+    }
+
     EnemyAI& enemyAt(float z, const char* name = "Zombie") {
         SceneObject& body = engine.createObject(name);
         body.setTag("Enemy");
+        body.setLayer(9);
         body.transform().setLocalPosition({0, 1.1f, z});
         body.addComponent<CharacterController>().setRadius(0.4f);
         body.addComponent<Animator>();
@@ -138,15 +147,53 @@ TEST_F(EnemyTest, StrikesAtItsIntervalWithinReachAndNotWhilePaused) {
 }
 
 TEST_F(EnemyTest, AWallStopsTheChase) {
-    SceneObject& wall = engine.createObject("Wall");
-    wall.transform().setLocalPosition({0, 1.5f, 4});
-    wall.addComponent<BoxCollider>().setSize({40, 3, 0.2f});
+    wallAt(4.f);
     EnemyAI& enemy = enemyAt(8.f);
+    enemy.ApplyDamage(5.f, TargetKind::Player, nullptr, 100.f, false);  // a shot woke it
     run(6.0);
     EXPECT_EQ(enemy.state(), EnemyAI::State::Chasing);
     EXPECT_GT(zOf(enemy), 4.1f + 0.4f - 0.01f) << "against the wall's far face, not through it";
     EXPECT_TRUE(blows->dealt.empty());
 }
+
+// Sight and blows need a clear line from its eyes to the player: a wall between hides the
+// player, one below that line does not.
+struct Line {
+    const char* name;
+    float wallHeight;  // 0: no wall; else a wall at z = 0.75 between the player and the enemy
+    float enemyZ;
+    bool hurt;
+    EnemyAI::State state;
+    bool strikes;
+    float endZ;  // where it stands in the end (a capsule keeps its skin, 0.08, off a wall)
+};
+
+class LineTest : public EnemyTest, public ::testing::WithParamInterface<Line> {};
+
+TEST_P(LineTest, SeesAndStrikesOnlyOverAClearLine) {
+    const Line& c = GetParam();
+    if (c.wallHeight > 0.f) wallAt(0.75f, c.wallHeight);
+    EnemyAI& enemy = enemyAt(c.enemyZ);
+    if (c.hurt) enemy.ApplyDamage(5.f, TargetKind::Player, nullptr, 100.f, false);
+    run(4.0);
+    EXPECT_EQ(enemy.state(), c.state);
+    EXPECT_EQ(!blows->dealt.empty(), c.strikes);
+    EXPECT_EQ(animatorOf(enemy).triggerCount("Attack") > 0, c.strikes);
+    EXPECT_NEAR(zOf(enemy), c.endZ, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineTest,
+    ::testing::Values(
+        // Within reach (1.6) and sight (15), but the wall is in the way: it stays where it is.
+        Line{"BehindAWallItNeitherSeesNorStrikes", 3.f, 1.3f, false, EnemyAI::State::Idle, false,
+             1.3f},
+        // Woken by a shot, it comes up against the wall within reach, and keeps pressing on.
+        Line{"WokenBehindAWallItPressesOnButNeverStrikes", 3.f, 5.f, true, EnemyAI::State::Chasing,
+             false, 0.85f + 0.4f + 0.08f},
+        Line{"OverALowWallItStrikes", 0.6f, 1.3f, false, EnemyAI::State::Attacking, true, 1.3f},
+        Line{"InTheOpenItStrikes", 0.f, 1.3f, false, EnemyAI::State::Attacking, true, 1.3f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyTest, EnemiesNeverPassThroughEachOther) {
     EnemyAI& front = enemyAt(3.f, "Front");

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 
@@ -25,6 +26,7 @@ protected:
         shotSound.length = 0.3f;
         emptySound.length = 0.4f;
         eye = &engine.createObject("Eye").addComponent<engine::Camera>();
+        eye->transform().setLocalPosition({0, 1.5f, -0.65f});  // behind the muzzle, as held
         normal = &engine.createObject("Normal");
         normal->transform().setLocalPosition({0, 1.5f, 10});
         engine.createObject("Mid", normal);
@@ -288,6 +290,25 @@ INSTANTIATE_TEST_SUITE_P(Tags, ShotTest,
                                                   "Dust"},
                                            Target{"Other", "Untagged", nullptr, false, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A zombie pressed against the player closes its body round the muzzle, 0.65 ahead of the eye;
+// the shot, from the eye, still meets it on its near side.
+TEST_F(GunTest, AZombieWhoseBodyClosesRoundTheMuzzleIsHit) {
+    SceneObject& zombie = engine.createObject("Zombie");
+    zombie.setTag("Enemy");
+    zombie.transform().setLocalPosition({0, 1.5f, 0.15f});
+    zombie.addComponent<engine::CharacterController>().setRadius(0.4f);
+    engine::EnemyAI& enemy = zombie.addComponent<engine::EnemyAI>();
+    frame();
+
+    engine::LogCapture log;
+    shoot();
+    EXPECT_EQ(enemy.health, 95.f);
+    ASSERT_EQ(shown("Blood").size(), 1u);
+    EXPECT_NEAR(shown("Blood")[0]->transform().position().z, 0.15f - 0.4f, 1e-2f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "Zombie");
+}
 
 TEST_F(GunTest, AMissLogsNothingButStillFires) {
     engine::LogCapture log;

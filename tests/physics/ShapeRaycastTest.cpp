@@ -113,5 +113,46 @@ TEST(ShapeRaycastTest, AgreesWithBulletsGeneralRayTestOnBoxesBallsAndCapsules) {
     EXPECT_GT(hits, 300) << "too few rays hit to show anything";
 }
 
+// Where a ray starts against a solid it aims at. Every ray of the game starts inside its
+// caster's own body (the player's eyes, the gun's shot from them, an enemy's eyes), and must not
+// meet it there: from inside a box, ball or capsule the ray passes out of it; from outside it
+// meets its surface.
+TEST(ShapeRaycastTest, ARayStartingInsideASolidPassesOutOfItAndOneFromOutsideMeetsIt) {
+    btBoxShape box(btVector3(1.f, 1.f, 0.25f));
+    btSphereShape ball(0.5f);
+    btCapsuleShape upright(0.4f, 1.2f);  // radius 0.4, 2 high end to end
+    struct Case {
+        const char* what;
+        btCollisionShape* shape;
+        btVector3 from;
+        btVector3 direction;
+        bool hits;
+        btScalar distance;
+    };
+    const btVector3 ahead(0, 0, 1);
+    const Case cases[] = {
+        {"inside a capsule, off its axis", &upright, {0.1f, 0.6f, -0.2f}, ahead, false, 0},
+        {"inside a capsule's end ball", &upright, {0, -0.9f, 0}, ahead, false, 0},
+        {"inside a box, aiming out of it", &box, {0.5f, 0, 0.2f}, ahead, false, 0},
+        {"inside a ball", &ball, {0, 0.2f, 0}, {1, 0, 0}, false, 0},
+        {"outside a capsule, toward it", &upright, {0, 0, -2}, ahead, true, 1.6f},
+        {"outside a capsule, toward its end ball", &upright, {0, 3, 0}, {0, -1, 0}, true, 2.f},
+        {"outside a box, toward it", &box, {0, 0, -2}, ahead, true, 1.75f},
+        {"outside a capsule, away from it", &upright, {0, 0, -2}, -ahead, false, 0},
+        {"outside a box, out of reach", &box, {0, 0, -12}, ahead, false, 0},
+    };
+    for (const Case& c : cases) {
+        btCollisionObject object;
+        object.setCollisionShape(c.shape);
+        btScalar distance = -1;
+        btVector3 normal(0, 0, 0);
+        const bool hits = raycastShape(object, c.from, c.direction, 10, distance, normal);
+        ASSERT_EQ(hits, c.hits) << c.what;
+        if (!hits) continue;
+        EXPECT_NEAR(distance, c.distance, 1e-4f) << c.what;
+        EXPECT_GT(normal.dot(-c.direction), 0.9999f) << c.what << ": facing the ray";
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing
