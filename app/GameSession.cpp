@@ -97,8 +97,9 @@ bool GameSession::takeScreenshot(const std::filesystem::path& file, std::string&
     return display_->writeScreenshot(file, error);
 }
 
-void GameSession::runToEnd() {
-    while (!hasQuit() && !isOutOfTime() && !stopIfSignalled())
+void GameSession::runToEnd(int frameLimit) {
+    while (!stopIfSignalled() && !hasQuit() && !isOutOfTime() &&
+           (frameLimit == 0 || framesRun_ < frameLimit))
         frame();
 }
 

@@ -35,12 +35,14 @@ public:
     // One frame of the fixed step, then the presenter, if there is one.
     void frame();
     int framesRun() const { return framesRun_; }
-    // Frames until the game quits or the run's time is up: the run without a scenario.
-    void runToEnd();
+    // Frames until the game quits, a stop signal comes, the run's time is up or `frameLimit`
+    // frames have run (0: no limit): the run without a scenario.
+    void runToEnd(int frameLimit);
     // What the `quit` step and the game's own quitting come to.
     void quit();
     bool hasQuit() const { return engine_->quitRequested(); }
-    // Quits when a stop signal has come; true from then on.
+    // Quits when a stop signal has come; true from then on. Every loop that runs frames (the
+    // headless run, the window's, a scenario's) asks it before each frame.
     bool stopIfSignalled();
     // Whether the scene loaded last has run its first frame: its behaviours have started and it
     // looks to the player as it will.

@@ -154,9 +154,7 @@ int playHeadless(GameSession& session, Scenario& scenario, ScenarioLog& log,
     const LaunchOptions& options = session.options();
     if (script) return report(scenario.play(*script), session, log, err);
     if (options.benchRenderFrames > 0) return benchRender(session, nullptr, out, err);
-    while (!session.hasQuit() && !session.isOutOfTime() &&
-           (options.frames == 0 || session.framesRun() < options.frames))
-        session.frame();
+    session.runToEnd(options.frames);
     logRunEnd(session, log);
     std::string error;
     if (!options.screenshotFile.empty() && !session.takeScreenshot(options.screenshotFile, error)) {

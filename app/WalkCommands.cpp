@@ -17,6 +17,7 @@
 #include "app/SceneLookup.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -25,10 +26,9 @@ namespace {
 
 constexpr double kDefaultWithin = 60.0;
 constexpr double kDefaultFaceWithin = 5.0;
-constexpr float kArrived = 0.5f;       // units on the ground plane
-constexpr float kFacing = 3.f;         // degrees off the point that still walk straight on
-constexpr float kMostTurn = 20.f;      // degrees a frame, so a turn never overshoots far
-constexpr float kFingerReach = 250.f;  // pixels from where it pressed before the finger lifts
+constexpr float kArrived = 0.5f;   // units on the ground plane
+constexpr float kFacing = 3.f;     // degrees off the point that still walk straight on
+constexpr float kMostTurn = 20.f;  // degrees a frame, so a turn never overshoots far
 
 const engine::ClassInfo& classNamed(const char* name) {
     const engine::ClassInfo* info = engine::Registry::global().find(name);
@@ -101,6 +101,8 @@ public:
         const auto* rect = area->getComponent<engine::RectTransform>();
         if (!rect) fail("no RectTransform on " + area->path());
         centre_ = rect->screenRect().center();
+        // From the area's middle to its edge, before the finger lifts and presses again.
+        reach_ = rect->screenRect().size().x / 2.f;
         if (engine::UiSystem::current().receiverAt(centre_) != area)
             fail("not draggable: " + area->path());
         finger_ = area->path();
@@ -118,11 +120,11 @@ public:
             return false;
         }
         input.setAxis("Vertical", 0.f);
-        const float step = std::clamp(turn, -kMostTurn, kMostTurn) / lookSpeed_;
+        const float step = std::clamp(turn, -kMostTurn, kMostTurn) / degreesPerPixel();
         if (!scenario_.fingers().isDown(finger_)) {
             scenario_.fingers().down(finger_, centre_);
             held_ = centre_;
-        } else if (std::fabs(held_.x + step - centre_.x) > kFingerReach) {
+        } else if (std::fabs(held_.x + step - centre_.x) > reach_) {
             // Lifted and put back, as a thumb at the edge of its reach is.
             scenario_.fingers().up(finger_);
         } else {
@@ -147,9 +149,13 @@ public:
     }
 
 private:
+    // As the player controller turns: lookSpeed is per pixel of a screen of the reference width.
+    float degreesPerPixel() const { return lookSpeed_ / engine::Screen::widthScale(); }
+
     Scenario& scenario_;
     engine::SceneObject* player_ = nullptr;
     float lookSpeed_ = 1.f;
+    float reach_ = 0.f;
     glm::vec2 centre_{0.f};
     glm::vec2 held_{0.f};
     std::string finger_;

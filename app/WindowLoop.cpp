@@ -80,12 +80,13 @@ void WindowLoop::applyCursor() {
 
 void WindowLoop::run(int frameLimit) {
     // A player plays as long as they like: --max-seconds bounds headless runs and scenarios.
-    while (!session_.hasQuit()) {
+    while (!session_.stopIfSignalled() && !session_.hasQuit()) {
         if (!takeInput(true)) {
             session_.quit();
             break;
         }
-        for (int steps = stepsDue(); steps > 0 && !session_.hasQuit(); --steps) {
+        for (int steps = stepsDue();
+             steps > 0 && !session_.stopIfSignalled() && !session_.hasQuit(); --steps) {
             session_.frame();
             if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
         }

@@ -126,19 +126,21 @@ void PlayerController::animateWalking() {
 }
 
 // The turn follows the finger's travel in this frame, with no frame-time factor; the camera
-// pivot's tilt eases toward the look angle.
+// pivot's tilt eases toward the look angle. Both axes take the same degrees per pixel, so a
+// slanted drag turns and tilts along the finger's own slant.
 void PlayerController::look(float frameTime) {
     const glm::vec2 travel = touchpad ? touchpad->TouchDist : glm::vec2{0.f};
     Lookvertical = -travel.y;
     Lookhorizontal = travel.x;
-    rotationX = glm::clamp(rotationX - lookSpeed * travel.y, -lookXLimit, lookXLimit);
+    const float perPixel = degreesPerPixel();
+    rotationX = glm::clamp(rotationX - perPixel * travel.y, -lookXLimit, lookXLimit);
     if (Camera) {
         engine::Transform& pivot = Camera->transform();
         pivot.setLocalRotation(easeRotation(
             pivot.localRotation(), engine::quatFromEuler({rotationX, 0.f, 0.f}), 5.f * frameTime));
     }
     transform().setRotation(transform().rotation() *
-                            glm::angleAxis(glm::radians(Lookhorizontal * lookSpeed), kUp));
+                            glm::angleAxis(glm::radians(Lookhorizontal * perPixel), kUp));
 
     const bool sprinting = isRunning && Moving;
     if (cam) {

@@ -10,6 +10,7 @@
 #include "platform/input/Key.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 class FixedTouchField;
 
@@ -27,7 +28,7 @@ public:
     float CroughSpeed = 1.f;
     float RuningSpeed = 4.f;
     float jumpSpeed = 6.f;
-    float lookSpeed = 2.f;  // degrees per pixel of finger travel
+    float lookSpeed = 2.f;  // degrees per pixel of finger travel on a 1280-pixel-wide screen
     float lookXLimit = 80.f;
     float RunningFOV = 65.f;
     float SpeedToFOV = 4.f;
@@ -66,6 +67,9 @@ public:
     void JumpSound() { playFromStart(jumpSound); }
     void LandSound() { playFromStart(landed); }
 
+    // The turn of one pixel of finger travel on this screen: a drag across the same share of the
+    // screen's width turns as far on a small phone as on a wide monitor.
+    float degreesPerPixel() const { return lookSpeed / engine::Screen::widthScale(); }
     float lookAngle() const { return rotationX; }
     bool crouching() const { return isCrough; }
     float runningSpeed() const { return RunningValue; }

@@ -34,6 +34,10 @@ int Screen::height() {
     return state().height;
 }
 
+float Screen::widthScale() {
+    return static_cast<float>(width()) / static_cast<float>(kReferenceWidth);
+}
+
 void Screen::setSize(int width, int height) {
     state().width = std::max(width, 1);
     state().height = std::max(height, 1);

@@ -31,8 +31,14 @@ public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
 
+    // What is measured in pixels of a reference screen this wide (a look speed in degrees per
+    // pixel) covers the same share of any other screen's width once divided by widthScale().
+    static constexpr int kReferenceWidth = 1280;
+
     static int width();
     static int height();
+    // width() / kReferenceWidth: 1 at 1280 x 720, 1.5 at 1920 x 1080, 0.5625 upright at 720 x 1280.
+    static float widthScale();
     static void setSize(int width, int height);  // each at least 1
     static ScreenOrientation orientation();
     static void setOrientation(ScreenOrientation orientation);

@@ -1,11 +1,17 @@
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -335,6 +341,85 @@ TEST_F(LaunchTest, AStopSignalQuitsAndSaves) {
         EXPECT_TRUE(capture.contains(std::string("stopped by ") + StopSignals::name(signal) +
                                      ": quitting"));
         EXPECT_TRUE(capture.contains("scenario stopped at line 3 after 0 s"));
+        EXPECT_EQ(savedLevel(data.path()), 3);
+    }
+}
+
+// A headless run without a script in a forked copy of the test, its log on a pipe, so a real
+// signal from outside can end it as the system's would.
+class RunWithoutScript {
+public:
+    explicit RunWithoutScript(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            args.insert(args.end(), {"--log", "/dev/fd/" + std::to_string(fds[1])});
+            std::ostringstream out, err;
+            ::_exit(launch(args, out, err));
+        }
+        ::close(fds[1]);
+        log_ = fds[0];
+    }
+    ~RunWithoutScript() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(log_);
+    }
+    RunWithoutScript(const RunWithoutScript&) = delete;
+    RunWithoutScript& operator=(const RunWithoutScript&) = delete;
+
+    // Reads the log until it holds `line`, or to its end when `line` is empty (the run has
+    // ended); false when the deadline, a safety stop only, comes first.
+    bool readLogUntil(const std::string& line, std::chrono::seconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (line.empty() || log.find(line) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{log_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char bytes[4096];
+            const ssize_t count = ::read(log_, bytes, sizeof bytes);
+            if (count <= 0) return line.empty();
+            log.append(bytes, static_cast<std::size_t>(count));
+        }
+        return true;
+    }
+    void send(int signal) { ::kill(pid_, signal); }
+    // The exit status once the log has ended; -1 when a signal ended the run.
+    int status() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string log;
+
+private:
+    pid_t pid_ = -1;
+    int log_ = -1;
+};
+
+// Without a script a headless run plays until its time is up; a stop signal ends it at once, as
+// the player's quit would, with the change the game had not yet flushed saved.
+TEST_F(LaunchTest, AStopSignalEndsARunWithoutAScriptAndSaves) {
+    for (const int signal : StopSignals::kSignals) {
+        SCOPED_TRACE(StopSignals::name(signal));
+        engine::testing::TempDir data;
+        RunWithoutScript run({"--headless", "--content", fixtures().string(), "--scene", "Unsaved",
+                              "--data-dir", data.path().string(), "--max-seconds", "1000000000"});
+        ASSERT_TRUE(run.readLogUntil("saved, not flushed", std::chrono::seconds(60))) << run.log;
+        run.send(signal);
+        ASSERT_TRUE(run.readLogUntil("", std::chrono::seconds(60))) << "still running: " << run.log;
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_THAT(run.log, HasSubstr(std::string("stopped by ") + StopSignals::name(signal) +
+                                       ": quitting\n"));
+        EXPECT_THAT(run.log, HasSubstr("[info] the game quit after "));
         EXPECT_EQ(savedLevel(data.path()), 3);
     }
 }

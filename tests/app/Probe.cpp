@@ -20,6 +20,7 @@ void Probe::reflect(engine::Reflector<Probe>& r) {
         .field("title", &Probe::title)
         .field("items", &Probe::items)
         .field("keep", &Probe::keep)
+        .field("savesOnWake", &Probe::savesOnWake)
         .field("horizontal", &Probe::horizontal)
         .field("vertical", &Probe::vertical)
         .field("strongestHorizontal", &Probe::strongestHorizontal)
@@ -82,6 +83,10 @@ void Probe::awake() {
     platform = engine::FieldCodec<engine::PlatformKind>::text(engine::Application::platform());
     const engine::UiSystem& ui = engine::UiSystem::current();
     screen = {static_cast<float>(engine::Screen::width()), ui.screenSize().y};
+    if (savesOnWake) {
+        SavePrefs();
+        engine::Log::info("saved, not flushed");
+    }
 }
 
 void Probe::update() {

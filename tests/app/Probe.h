@@ -21,6 +21,8 @@ public:
     engine::Ref<engine::SceneObject> title;
     std::vector<engine::Ref<engine::SceneObject>> items;
     bool keep = false;  // kept across scene loads
+    // Saves when it wakes, without a flush, as a setting changed just before the game is stopped.
+    bool savesOnWake = false;
 
     // What the last frame saw.
     float horizontal = 0.f;

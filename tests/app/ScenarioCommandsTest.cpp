@@ -18,6 +18,9 @@
 //   /Keeper               a disabled Probe kept across scene loads, and a second Doubled
 // and the scene "Second": /Welcome with a Dormant.
 
+#include <string>
+
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
 #include "ScenarioHarness.h"
@@ -429,6 +432,32 @@ TEST_P(WalkCommandTest, PassesOrFailsWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Walk, WalkCommandTest, ::testing::ValuesIn(kWalkCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A finger dragged leftward across half the screen's width turns the player a quarter turn to
+// its left, whatever the screen: walking on for a second, the player goes from (0, 0) along -x.
+// walk-to and face, which turn by the same look, still reach their points on each screen.
+TEST_F(WalkCommandTest, HalfTheScreensWidthTurnsAQuarterTurnOnEveryScreen) {
+    const glm::ivec2 screens[] = {{1280, 720}, {720, 1280}, {1920, 1080}};
+    for (const glm::ivec2 screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        LaunchOptions options = boardOptions();
+        options.contentDir = GRAVELIGHT_CONTENT_DIR;
+        options.scene = "Arena";
+        options.width = screen.x;
+        options.height = screen.y;
+        const std::string halfWidth = std::to_string(screen.x / 2);
+        Scenario::Outcome outcome = play("wait 0.5\ndrag /Player/Canvas/TouchArea -" + halfWidth +
+                                             " 0 0.5\naxis Vertical 1\nwait 1\naxis Vertical 0\n"
+                                             "expect position /Player -2.75 1.08 0 within 0.1",
+                                         options);
+        EXPECT_TRUE(outcome.passed) << outcome.line << ": " << outcome.reason;
+        outcome = play(
+            "wait 0.5\nface 0 -5\nwalk-to 2.5 0 within 10\n"
+            "expect position /Player 2.5 1.08 0 within 0.5",
+            options);
+        EXPECT_TRUE(outcome.passed) << outcome.line << ": " << outcome.reason;
+    }
+}
 
 TEST_F(WalkCommandTest, WalkToWithoutAPlayerFails) {
     const Scenario::Outcome outcome = play("walk-to 1 2");

@@ -1,8 +1,10 @@
 // The game in a real window, on Xvfb: a scenario played through the first scene, the menu and
-// into the prologue with pictures of each, and a session recorded in the window that replays
-// headless to the same log.
+// into the prologue with pictures of each, a session recorded in the window that replays
+// headless to the same log, and a stop signal that ends a player's session and keeps what they
+// changed.
 
 #include <cmath>
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,14 +19,17 @@
 #include "app/Launch.h"
 #include "app/Scenario.h"
 #include "app/ScenarioLog.h"
+#include "app/StopSignals.h"
 #include "app/WindowLoop.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/PngImage.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "tests/prefs/TempDir.h"
 
 namespace gravelight::testing {
@@ -335,6 +340,150 @@ TEST_F(WindowTest, ASessionRecordedInTheWindowReplaysHeadlessToTheSameLog) {
     EXPECT_THAT(played, ::testing::Contains(::testing::HasSubstr("paused 1 W 0")));
     EXPECT_THAT(played, ::testing::Contains(::testing::HasSubstr("W 1 pointers 0")));
     EXPECT_EQ(replayed, played);
+}
+
+// A player in the window who opens the settings and drags the music slider with the mouse, and
+// then the system's stop signal. Each step waits for the game to be ready for it (the button
+// shown, the scene's first frame run), on a clock that advances one step a displayed frame.
+class SignalledSession {
+public:
+    static constexpr float kDraggedTo = 0.75f;  // of the slider's width, left to right
+
+    SignalledSession(GameSession& session, Display& display, int signal)
+        : session_(session),
+          signal_(signal),
+          loop_(session, display, nullptr, [this] { return tick(); }) {}
+
+    void run(int frameLimit) { loop_.run(frameLimit); }
+    // The frames run when the signal was raised; -1 before.
+    int raisedAt() const { return raisedAt_; }
+
+private:
+    enum class Stage { Privacy, Start, Settings, Press, Drag, Release, Signal, Done };
+
+    double tick() {
+        ++displayFrame_;
+        act();
+        return displayFrame_ * session_.options().frameStep;
+    }
+    void act() {
+        if (!session_.sceneHasRunAFrame()) return;
+        switch (stage_) {
+            case Stage::Privacy:
+                if (clickIfShown("/Canvas/PrivacyPanel/AcceptButton")) stage_ = Stage::Start;
+                break;
+            case Stage::Start:
+                if (clickIfShown("/Canvas/StartButton")) stage_ = Stage::Settings;
+                break;
+            case Stage::Settings:
+                if (session_.engine().activeSceneName() == "MainMenu" &&
+                    clickIfShown("/Canvas/MainPanel/SettingsButton"))
+                    stage_ = Stage::Press;
+                break;
+            case Stage::Press:
+                if (!shown(kSlider)) break;
+                mouse(SDL_MOUSEBUTTONDOWN, alongSlider(0.25f));
+                stage_ = Stage::Drag;
+                break;
+            case Stage::Drag:
+                mouse(SDL_MOUSEMOTION, alongSlider(kDraggedTo));
+                stage_ = Stage::Release;
+                break;
+            case Stage::Release:
+                mouse(SDL_MOUSEBUTTONUP, alongSlider(kDraggedTo));
+                stage_ = Stage::Signal;
+                break;
+            case Stage::Signal:
+                if (std::fabs(slider().value() - kDraggedTo) > 0.02f) break;
+                raisedAt_ = session_.framesRun();
+                std::raise(signal_);
+                stage_ = Stage::Done;
+                break;
+            case Stage::Done:
+                break;
+        }
+    }
+
+    static constexpr const char* kSlider = "/Canvas/SettingPanel/MusicSlider";
+
+    bool shown(const std::string& path) const {
+        const engine::SceneObject* object = session_.engine().find(path);
+        return object && object->activeInHierarchy();
+    }
+    engine::ScreenRect rectOf(const std::string& path) const {
+        return session_.engine().find(path)->getComponent<engine::RectTransform>()->screenRect();
+    }
+    const engine::Slider& slider() const {
+        return *session_.engine().find(kSlider)->getComponent<engine::Slider>();
+    }
+    glm::vec2 alongSlider(float share) const {
+        const engine::ScreenRect rect = rectOf(kSlider);
+        return {rect.min.x + share * rect.size().x, rect.center().y};
+    }
+    bool clickIfShown(const std::string& path) {
+        if (!shown(path)) return false;
+        mouse(SDL_MOUSEBUTTONDOWN, rectOf(path).center());
+        mouse(SDL_MOUSEBUTTONUP, rectOf(path).center());
+        return true;
+    }
+    // SDL's window pixels, from the top-left.
+    void mouse(Uint32 type, glm::vec2 at) {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x);
+        const int y = kHeight - static_cast<int>(at.y);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.xrel = x - mouseAt_.x;
+            event.motion.yrel = y - mouseAt_.y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        mouseAt_ = {x, y};
+        SDL_PushEvent(&event);
+    }
+
+    GameSession& session_;
+    int signal_;
+    WindowLoop loop_;
+    Stage stage_ = Stage::Privacy;
+    int displayFrame_ = 0;
+    int raisedAt_ = -1;
+    glm::ivec2 mouseAt_{0, 0};
+};
+
+// The system's shutdown, a closed terminal and Ctrl-C end the window's session within a frame or
+// two, as the player's quit would, and the volume the player has just set is in the store.
+TEST_F(WindowTest, AStopSignalQuitsTheWindowAndSavesTheVolumeJustSet) {
+    for (const int signal : StopSignals::kSignals) {
+        SCOPED_TRACE(StopSignals::name(signal));
+        const auto data = folder_ / StopSignals::name(signal);
+        int raisedAt = -1;
+        int framesRun = 0;
+        {
+            const StopSignals stopSignals;
+            Display display;
+            std::string error;
+            ASSERT_TRUE(display.open(engine::Window::Kind::OnScreen, kWidth, kHeight, error))
+                << error;
+            GameSession session(optionsOn(data, false));
+            ASSERT_TRUE(session.start(error)) << error;
+            SignalledSession player(session, display, signal);
+            // A bound on the test, not a wait: the player is done in a few hundred frames.
+            player.run(3000);
+            raisedAt = player.raisedAt();
+            framesRun = session.framesRun();
+            EXPECT_TRUE(session.hasQuit());
+        }
+        ASSERT_GE(raisedAt, 0) << "the slider never reached " << SignalledSession::kDraggedTo;
+        EXPECT_LE(framesRun - raisedAt, 2) << "frames run after the signal";
+        const engine::Prefs store(data / engine::Prefs::kFileName);
+        EXPECT_NEAR(store.getFloat("Music", -1.f), SignalledSession::kDraggedTo, 0.02f);
+    }
 }
 
 }  // namespace
