@@ -13,6 +13,8 @@
 
 #include "app/GameSession.h"
 #include "app/Launch.h"
+#include "monetisation/AdsManagerR.h"
+#include "platform/ads/AdTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/PngImage.h"
@@ -39,7 +41,8 @@ float fingerOn(const Shape& shape) {
     return static_cast<float>(std::min(shape.width, shape.height)) / 12.f;
 }
 
-// The backing strip the ad manager shows under the banner, kept across scene loads.
+// The ad manager, kept across scene loads, and the backing strip it shows under the banner.
+constexpr const char* kAdsManager = "/AdsManager";
 constexpr const char* kBannerStrip = "/AdsManager/BannerBackImage";
 
 // One screen a player meets: the objects shown for it, and the subtrees whose tappable controls
@@ -85,7 +88,8 @@ std::vector<PlayerScreen> screens() {
          false},
         {"shooting tutorial",
          "MainGame",
-         {kPrologue, kPrologue + "/TutorialControls"},
+         {kPrologue, kPrologue + "/TutorialControls",
+          kPrologueHud + "/Interacter/Canvas/InteractionButton"},
          {},
          {kPrologueHud, "/Canvas/PauseButton", "/Chapters/Chapter 0/TutorialControls/AimButton"},
          false},
@@ -173,7 +177,8 @@ protected:
     void SetUp() override { engine::Log::setStderr(false); }
 
     // The screen's controls once `screen` is shown on `shape`, after a frame has laid it out;
-    // the banner's strip comes from the first scene, which keeps it for the scenes after.
+    // the banner's area is its backing strip from the first scene, which keeps it for the
+    // scenes after, and which covers the banner the ad manager asks the SDK for.
     std::vector<Control> controlsOf(const PlayerScreen& screen, const Shape& shape,
                                     engine::ScreenRect& banner) {
         engine::testing::TempDir data;
@@ -189,6 +194,14 @@ protected:
         engine::SceneObject* strip = session.engine().find(kBannerStrip);
         EXPECT_NE(strip, nullptr);
         if (strip) banner = strip->getComponent<engine::RectTransform>()->screenRect();
+        if (auto* manager = findOrFail(session, kAdsManager)->getComponent<AdsManagerR>()) {
+            EXPECT_FALSE(manager->isUsingAdaptiveBanner) << "the standard banner is checked";
+            const engine::ScreenRect view = engine::ads::bannerArea(
+                engine::ads::AdSize::standardBanner(), manager->selectAdmobAdPosition);
+            EXPECT_TRUE(banner.contains(view.min) && banner.contains(view.max))
+                << "the banner " << describe(view) << " sticks out of its strip "
+                << describe(banner);
+        }
         if (std::string(screen.scene) != "Splash") {
             EXPECT_TRUE(session.engine().loadSceneNow(screen.scene)) << screen.scene;
             session.frame();
