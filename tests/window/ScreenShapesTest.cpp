@@ -1,5 +1,6 @@
 // Every screen shape the game ships for, held either way: each screen's tappable controls lie
-// inside the screen, apart from one another, clear of the banner's strip, and a finger's size;
+// inside the screen, apart from one another and from what the player reads, clear of the
+// banner's strip, and a finger's size;
 // and in the real window each shape shows the menu's buttons where their rectangles say.
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/ads/AdTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PngImage.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
@@ -28,8 +30,9 @@ namespace {
 struct Shape {
     int width, height;
 };
-// A phone held sideways, a larger one, a wide one, and a phone held upright.
-constexpr Shape kShapes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {720, 1280}};
+// A phone held sideways, a larger one, a wide one, a phone held upright, and a small window on
+// the desktop.
+constexpr Shape kShapes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {720, 1280}, {900, 600}};
 
 std::string nameOf(const Shape& shape) {
     return std::to_string(shape.width) + " x " + std::to_string(shape.height);
@@ -46,7 +49,8 @@ constexpr const char* kAdsManager = "/AdsManager";
 constexpr const char* kBannerStrip = "/AdsManager/BannerBackImage";
 
 // One screen a player meets: the objects shown for it, and the subtrees whose tappable controls
-// it offers (an item or interaction button shown too, so every combination is covered).
+// and readouts it offers (an item or interaction button shown too, so every combination is
+// covered).
 struct PlayerScreen {
     const char* name;
     const char* scene;
@@ -81,7 +85,8 @@ std::vector<PlayerScreen> screens() {
         {"exit", "MainMenu", {"/Canvas/ExitPanel"}, {}, {"/Canvas/ExitPanel"}, true},
         {"prologue HUD",
          "MainGame",
-         {kPrologue, kPrologueHud + "/Canvas/GunButton",
+         {kPrologue, kPrologueHud + "/Interacter/Canvas/Message",
+          kPrologueHud + "/Canvas/GunButton",
           kPrologueHud + "/Interacter/Canvas/InteractionButton"},
          {},
          {kPrologueHud, "/Canvas/PauseButton"},
@@ -91,7 +96,7 @@ std::vector<PlayerScreen> screens() {
          {kPrologue, kPrologue + "/TutorialControls",
           kPrologueHud + "/Interacter/Canvas/InteractionButton"},
          {},
-         {kPrologueHud, "/Canvas/PauseButton", "/Chapters/Chapter 0/TutorialControls/AimButton"},
+         {kPrologueHud, "/Canvas/PauseButton", kPrologue + "/TutorialControls"},
          false},
         {"pause", "MainGame", {"/Canvas/PausePanel"}, {}, {"/Canvas/PausePanel"}, true},
         {"death",
@@ -102,10 +107,11 @@ std::vector<PlayerScreen> screens() {
          true},
         {"chapter HUD",
          "MainGame 1",
-         {"/Missions/Mission 2", kChapter2Hud + "/Canvas/GunButton",
+         {"/Missions/Mission 2", "/Canvas/Message", kChapter2Hud + "/Canvas/GunButton",
           kChapter2Hud + "/Interacter/Canvas/InteractionButton"},
          {},
-         {kChapter2Hud, "/Canvas/PauseButton"},
+         {kChapter2Hud, "/Canvas/PauseButton", "/Canvas/Message",
+          "/Missions/Mission 2/Canvas/Timer", "/Missions/Mission 2/Level/Call"},
          false},
         {"chapter pause", "MainGame 1", {"/Canvas/PausePanel"}, {}, {"/Canvas/PausePanel"}, true},
         {"completion",
@@ -144,17 +150,34 @@ bool takesThePointer(const engine::SceneObject& object) {
     return false;
 }
 
-void collect(const engine::SceneObject& object, std::vector<Control>& controls) {
+// What the player reads: a text or picture that takes no pointer and does not fill the screen
+// (a panel's face, a fade or the damage flash lie under everything by design).
+bool isReadout(const engine::SceneObject& object, const engine::ScreenRect& rect,
+               const engine::ScreenRect& screen) {
+    const auto* graphic = object.getComponent<engine::Graphic>();
+    const glm::vec2 size = rect.size();
+    const glm::vec2 whole = screen.size();
+    return graphic && graphic->enabled() && size.x * size.y < 0.25f * whole.x * whole.y;
+}
+
+struct Found {
+    std::vector<Control> controls;
+    std::vector<Control> readouts;
+};
+
+void collect(const engine::SceneObject& object, const engine::ScreenRect& screen, Found& found) {
     if (!object.activeInHierarchy()) return;
     const auto* rect = object.getComponent<engine::RectTransform>();
     if (rect && takesThePointer(object)) {
-        controls.push_back({object.path(), rect->screenRect(), object.name() == "TouchArea",
-                            object.name() == "Joystick"});
+        found.controls.push_back({object.path(), rect->screenRect(), object.name() == "TouchArea",
+                                  object.name() == "Joystick"});
         // A control's own children (a label, the stick's handle) are part of it.
         return;
     }
+    if (rect && isReadout(object, rect->screenRect(), screen))
+        found.readouts.push_back({object.path(), rect->screenRect(), false, false});
     for (const auto& child : object.children())
-        collect(*child, controls);
+        collect(*child, screen, found);
 }
 
 bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
@@ -179,8 +202,7 @@ protected:
     // The screen's controls once `screen` is shown on `shape`, after a frame has laid it out;
     // the banner's area is its backing strip from the first scene, which keeps it for the
     // scenes after, and which covers the banner the ad manager asks the SDK for.
-    std::vector<Control> controlsOf(const PlayerScreen& screen, const Shape& shape,
-                                    engine::ScreenRect& banner) {
+    Found controlsOf(const PlayerScreen& screen, const Shape& shape, engine::ScreenRect& banner) {
         engine::testing::TempDir data;
         LaunchOptions options;
         options.headless = true;
@@ -211,10 +233,12 @@ protected:
         for (const std::string& path : screen.shown)
             if (auto* object = findOrFail(session, path)) object->setActive(true);
         session.frame();
-        std::vector<Control> controls;
+        const engine::ScreenRect whole{
+            {0.f, 0.f}, {static_cast<float>(shape.width), static_cast<float>(shape.height)}};
+        Found found;
         for (const std::string& root : screen.roots)
-            if (auto* object = findOrFail(session, root)) collect(*object, controls);
-        return controls;
+            if (auto* object = findOrFail(session, root)) collect(*object, whole, found);
+        return found;
     }
 
     static engine::SceneObject* findOrFail(GameSession& session, const std::string& path) {
@@ -226,12 +250,14 @@ protected:
     engine::Context context_;
 };
 
-TEST_F(ScreenShapesTest, EveryScreensControlsLieInsideApartClearOfTheBannerAndFingerSized) {
+TEST_F(ScreenShapesTest,
+       EveryScreensControlsLieInsideApartOffItsTextsClearOfTheBannerAndFingerSized) {
     for (const Shape& shape : kShapes) {
         for (const PlayerScreen& screen : screens()) {
             SCOPED_TRACE(nameOf(shape) + ", " + screen.name);
             engine::ScreenRect banner;
-            const std::vector<Control> controls = controlsOf(screen, shape, banner);
+            const Found found = controlsOf(screen, shape, banner);
+            const std::vector<Control>& controls = found.controls;
             EXPECT_FALSE(controls.empty()) << "the screen offers nothing to be checked";
             for (std::size_t i = 0; i < controls.size(); ++i) {
                 const Control& a = controls[i];
@@ -248,6 +274,11 @@ TEST_F(ScreenShapesTest, EveryScreensControlsLieInsideApartClearOfTheBannerAndFi
                     if (mayLieOnEachOther(a, b)) continue;
                     EXPECT_FALSE(overlap(a.rect, b.rect))
                         << "under or over " << b.path << " at " << describe(b.rect);
+                }
+                if (a.isLookArea) continue;
+                for (const Control& readout : found.readouts) {
+                    EXPECT_FALSE(overlap(a.rect, readout.rect))
+                        << "over " << readout.path << " at " << describe(readout.rect);
                 }
             }
         }
@@ -297,7 +328,7 @@ TEST_F(ScreenShapesTest, TheMenusButtonsShowInTheWindowOfEveryShape) {
             SCOPED_TRACE(button);
             engine::ScreenRect banner;
             const PlayerScreen menu{"menu", "MainMenu", {}, {}, {button}, true};
-            const std::vector<Control> found = controlsOf(menu, shape, banner);
+            const std::vector<Control> found = controlsOf(menu, shape, banner).controls;
             ASSERT_EQ(found.size(), 1u);
             // Beside the label, near each end of the face.
             const engine::ScreenRect& rect = found[0].rect;
