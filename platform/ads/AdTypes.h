@@ -10,6 +10,7 @@
 
 #include "platform/core/FieldCodec.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/ScreenRect.h"
 
 namespace engine::ads {
 
@@ -32,6 +33,16 @@ struct AdSize {
 
     bool operator==(const AdSize&) const = default;
 };
+
+// Screen pixels per density-independent pixel. A phone's shorter side is about 360 of them
+// whatever its pixel count, so a 720 x 1280 phone has two pixels to one and a 1080 line three;
+// the simulated screens of the desktop are measured the same way.
+float pixelsPerDp();
+
+// Where a banner view of `size` at `position` lies on the screen, in pixels (origin bottom-left,
+// as the UI's rectangles): its size in pixels against the anchor's edges, centred along them, as
+// the SDK draws it over the game. What a player must tap keeps out of it.
+ScreenRect bannerArea(AdSize size, AdPosition position);
 
 // What every load and show error carries.
 struct AdError {

@@ -25,7 +25,7 @@ Canvas* Canvas::first() {
 float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f) return 1.f;
     const glm::vec2 screen = UiSystem::current().screenSize();
-    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    return std::min(screen.x, screen.y) / std::min(referenceResolution.x, referenceResolution.y);
 }
 
 ScreenRect Canvas::screenRect() const {

@@ -13,9 +13,11 @@ namespace engine {
 //
 // A UI is laid out for a reference screen and scaled to the real one as phone UIs are: sizes and
 // offsets in its rect transforms (and font sizes) are reference pixels, multiplied by the scale
-// factor, the largest that fits the whole reference screen inside the real one. A 1280 x 720
-// layout so fits 1920 x 1080 at 1.5 and a 720 x 1280 phone held upright at 0.5625, its stretched
-// panels still covering the screen. A reference of 0 x 0 keeps one pixel a pixel.
+// factor, the real screen's shorter side over the reference's shorter side. A finger is the same
+// size whichever way the phone is held, so a control is too: a 1280 x 720 layout so scales by 1.5
+// on 1920 x 1080 and on a wide 2400 x 1080, and by 1 on a 720 x 1280 phone held upright, where the
+// screen is 720 reference pixels across and the layout keeps inside it by anchoring its controls
+// to the edges and corners they belong to. A reference of 0 x 0 keeps one pixel a pixel.
 class Canvas : public Behaviour {
 public:
     int sortingOrder = 0;

@@ -108,8 +108,9 @@ TEST(LayoutTest, AChildIsPlacedInItsParentsRectangleAndCanBeMovedToAScreenPoint)
     expectRect(marker->screenRect(), {40, 600}, {60, 620});
 }
 
-// A layout made for 1280 x 720 keeps its proportions on a larger screen and fits a phone held
-// upright, while a stretched background still covers the whole screen.
+// A layout made for 1280 x 720 scales by the screen's shorter side, so its controls keep their
+// size on a wide screen and on a phone held upright, while a stretched background still covers
+// the whole screen.
 TEST(LayoutTest, ALayoutScalesFromItsReferenceScreenToFitTheRealOne) {
     struct Case {
         int width, height;
@@ -119,7 +120,8 @@ TEST(LayoutTest, ALayoutScalesFromItsReferenceScreenToFitTheRealOne) {
     const Case cases[] = {
         {1280, 720, 1.f, {480, 380}, {800, 450}},
         {1920, 1080, 1.5f, {720, 570}, {1200, 675}},
-        {720, 1280, 0.5625f, {270, 651.25f}, {450, 690.625f}},
+        {2400, 1080, 1.5f, {960, 570}, {1440, 675}},
+        {720, 1280, 1.f, {200, 660}, {520, 730}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
