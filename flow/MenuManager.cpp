@@ -12,6 +12,17 @@
 
 REGISTER_BEHAVIOUR(MenuManager);
 
+namespace {
+
+// The ad manager's loading panel holds the game, so the player loses no time waiting for the ad,
+// but the scene load it covers is the menu's own: counted in real time, the chapter loads under
+// the panel before the ad shows, as on a phone.
+engine::SequenceWait waitUnderTheAdsLoadingPanel() {
+    return engine::waitReal(1.0);
+}
+
+}  // namespace
+
 void MenuManager::reflect(engine::Reflector<MenuManager>& r) {
     r.field("resumeButton", &MenuManager::resumeButton)
         .field("loadingPanel", &MenuManager::loadingPanel)
@@ -137,7 +148,7 @@ engine::Sequence MenuManager::GotoMainGameFromLevelSelection(int a) {
     show(loadingPanel, true);
     co_await engine::wait(1.0);
     withAds([](AdsManagerR& ads) { ads.ShowInterstitial(); });
-    co_await engine::wait(1.0);
+    co_await waitUnderTheAdsLoadingPanel();
     // A load takes effect after the frame, so the chapter stored here is what the scene reads.
     if (a == 0) {
         engine::loadScene(progress::kFirstChapterScene);
@@ -152,7 +163,7 @@ engine::Sequence MenuManager::GotoMainGame() {
     show(loadingPanel, true);
     co_await engine::wait(1.0);
     withAds([](AdsManagerR& ads) { ads.ShowInterstitial(); });
-    co_await engine::wait(1.0);
+    co_await waitUnderTheAdsLoadingPanel();
     engine::loadScene(progress::missionSelected() != 0 ? progress::kChaptersScene
                                                        : progress::kFirstChapterScene);
 }

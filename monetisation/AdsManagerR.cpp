@@ -5,6 +5,7 @@
 
 #include "monetisation/StoreLinks.h"
 #include "platform/core/Application.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 REGISTER_BEHAVIOUR(AdsManagerR);
@@ -141,6 +142,7 @@ void AdsManagerR::awake() {
 }
 
 void AdsManagerR::onDestroy() {
+    engine::Engine::current().setCovered(this, false);
     if (appStateListener_ == 0) return;
     AdsSdk::current().removeAppStateListener(appStateListener_);
     destroyView(bannerView);
@@ -414,14 +416,22 @@ void AdsManagerR::registerInterstitialHandlers(FullScreenAd& ad) {
 // After a close or a failed show: a fresh interstitial, and the app-open ad allowed again soon.
 void AdsManagerR::interstitialGone() {
     destroyAd(interstitial);
-    setShown(loadingAdPanel, false);
+    showLoadingAdPanel(false);
     RequestAdmobInterstitial();
     startSequence(PermitAppOpenAdShow());
 }
 
+// The black panel covers the game from the moment an ad is awaited, so the game holds from then
+// on, as it does under the ad itself: the player loses no time to an ad, nor to waiting for one.
+void AdsManagerR::showLoadingAdPanel(bool shown) {
+    if (!loadingAdPanel) return;
+    loadingAdPanel->setActive(shown);
+    engine::Engine::current().setCovered(this, shown);
+}
+
 void AdsManagerR::ShowInterstitial() {
     if (IsInterstitialReady()) {
-        setShown(loadingAdPanel, true);
+        showLoadingAdPanel(true);
         startSequence(ShowingInterstitial());
     } else if (isAdmobInitialized) {
         RequestAdmobInterstitial();
@@ -435,7 +445,7 @@ engine::Sequence AdsManagerR::ShowingInterstitial() {
     if (canShow(interstitial)) {
         interstitial->show();
     } else {
-        setShown(loadingAdPanel, false);
+        showLoadingAdPanel(false);
         startSequence(HideNoAdPanel());
     }
 }
@@ -487,7 +497,7 @@ void AdsManagerR::registerRewardedHandlers(FullScreenAd& ad) {
         if (!self) return;
         destroyAd(self->rewardedAd);
         self->RequestAdmobRewardedAd();
-        setShown(self->loadingAdPanel, false);
+        self->showLoadingAdPanel(false);
     };
     events.fullScreenContentFailed =
         logs<const AdError&>("REWARDED AD FULL SCREEN CONTENTED FAILED TO SHOW");
@@ -499,7 +509,7 @@ void AdsManagerR::FetchAndCheckRewardedAd(std::string rewardID) {
         return;
     }
     if (isLoadingRewarded) return;
-    setShown(loadingAdPanel, true);
+    showLoadingAdPanel(true);
     if (isAdmobInitialized && !isLoadingRewarded) RequestAdmobRewardedAd();
     startSequence(Wait5SecondsForRewardedAd(rewardID));
 }
@@ -508,7 +518,7 @@ engine::Sequence AdsManagerR::Wait5SecondsForRewardedAd(std::string s) {
     isWaitingForRewarded = true;
     co_await engine::wait(kRewardedWaitSeconds);
     isWaitingForRewarded = false;
-    setShown(loadingAdPanel, false);
+    showLoadingAdPanel(false);
     if (canShow(rewardedAd)) {
         ShowRewardedAd(s);
     } else {

@@ -87,6 +87,8 @@ public:
     void start() override;
     void lateUpdate() override;
     void onDestroy() override;
+    // The manager's retries and waits are its own: they go on while the game holds under an ad.
+    bool countsTimeThroughHold() const override { return true; }
 
     // --- what the rest of the game calls
     void ShowBanner();
@@ -134,6 +136,7 @@ private:
     engine::Sequence Wait5SecondsForRewardedAd(std::string s);
     void ShowRewardedAd(std::string hinAnim);
     void interstitialGone();
+    void showLoadingAdPanel(bool shown);
 
     // App-open.
     void RequestAppOpenAd();

@@ -52,6 +52,7 @@ SimulatedAdsSdk::SimulatedAdsSdk() {
 
 SimulatedAdsSdk::~SimulatedAdsSdk() {
     Application::removeStateListener(applicationListener_);
+    if (Engine* engine = Engine::currentOrNull()) engine->setCovered(fullScreenOnScreen_, false);
 }
 
 void SimulatedAdsSdk::setConfigFile(std::filesystem::path file) {
@@ -190,6 +191,8 @@ void SimulatedAdsSdk::fullScreenOpened(const void* ad, std::function<void()> clo
     fullScreenOnScreen_ = ad;
     closeOnScreen_ = std::move(close);
     updateCover();
+    // The phone's activity stops under the ad: the game holds until it is gone.
+    if (Engine* engine = Engine::currentOrNull()) engine->setCovered(ad, true);
     post(0.0, [this] { notifyAppState(AppState::Background); });
 }
 
@@ -198,6 +201,7 @@ void SimulatedAdsSdk::fullScreenGone(const void* ad) {
     fullScreenOnScreen_ = nullptr;
     closeOnScreen_ = nullptr;
     updateCover();
+    if (Engine* engine = Engine::currentOrNull()) engine->setCovered(ad, false);
     post(0.0, [this] { notifyAppState(AppState::Foreground); });
 }
 

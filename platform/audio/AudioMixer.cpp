@@ -84,7 +84,7 @@ void AudioMixer::gather(const SceneObject& object) {
         if (source->clip() && source->isPlaying() && source->time() < source->clip()->length)
             mixSound({source, source->startedAt()}, *source->clip(), source->time(),
                      source->volume(), source->loop(), framesToMix_);
-        const double now = engine_->clock().realTime;
+        const double now = engine_->clock().liveTime;
         for (const AudioSource::OneShot& shot : source->oneShots()) {
             if (!shot.clip || now - shot.startedAt >= shot.clip->length) continue;
             mixSound({source, -1.0 - shot.startedAt}, *shot.clip, now - shot.startedAt,

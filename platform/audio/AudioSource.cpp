@@ -74,9 +74,10 @@ void AudioSource::onDisable() {
     stop();
 }
 
+// Live time: a sound stands still with the rest of the game in the hold and goes on from there.
 double AudioSource::now() const {
     const Engine* engine = Engine::currentOrNull();
-    return engine ? engine->clock().realTime : 0.0;
+    return engine ? engine->clock().liveTime : 0.0;
 }
 
 // The clip sounds from play() until its length has passed in real time, or until stopped when

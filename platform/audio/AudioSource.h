@@ -7,8 +7,9 @@
 
 namespace engine {
 
-// Plays a clip, or one-shots, at a volume. Audio runs on real time: a sound goes on while the
-// game is paused (time scale 0) and ends when its clip's length has passed. A looping source
+// Plays a clip, or one-shots, at a volume. Audio runs on live time (Clock): a sound goes on while
+// the game is paused (time scale 0), stands still in the hold, and ends when its clip's length
+// has passed. A looping source
 // plays until it is stopped. Disabling the source or deactivating its object stops it; with
 // playOnAwake it starts again each time it is enabled.
 class AudioSource : public Behaviour {
@@ -17,7 +18,7 @@ public:
     struct OneShot {
         const AudioClip* clip;
         float volumeScale;
-        double startedAt;  // real time
+        double startedAt;  // live time
     };
 
     const AudioClip* clip() const { return clip_; }
@@ -44,7 +45,7 @@ public:
     // Every one-shot started and not yet let go, also those past their end: the mixer's view,
     // read every frame without a copy.
     const std::vector<OneShot>& oneShots() const { return oneShots_; }
-    // When play() last started the clip, in real time.
+    // When play() last started the clip, in live time.
     double startedAt() const { return startedAt_; }
     // How many times play() started the clip; tests and the log of the frontend read it.
     int playCount() const { return playCount_; }

@@ -76,6 +76,11 @@ public:
     void cancelInvoke();
     bool isInvoking(std::string_view operation) const;
 
+    // Whether this behaviour's game-time waits and scheduled operations go on in the hold (see
+    // Clock). Only a service the game does not see does so, as the ad manager, whose retries and
+    // waits are its own and not the player's.
+    virtual bool countsTimeThroughHold() const { return false; }
+
     const ClassInfo* classInfo() const;
     std::uint32_t hookMask() const { return hookMask_; }
     bool isDestroyed() const { return !lifetime_.alive(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
 
@@ -111,7 +112,7 @@ void Engine::tick(double realSeconds) {
     runHook(updateOrder_, &Behaviour::update);
     runSystems(&System::update);
     sequences_.resumeDue(clock_);
-    operations_.runDue(clock_.gameTime);
+    operations_.runDue(clock_);
     for (Ref<SceneObject>& object : operations_.takeDueDestroys(clock_.gameTime)) {
         if (object) destroy(*object);
     }
@@ -127,11 +128,26 @@ void Engine::tick(double realSeconds) {
 }
 
 void Engine::advanceClocks(double realSeconds) {
+    clock_.held = isHeld();
+    const double live = clock_.held ? 0.0 : realSeconds;
     clock_.realFrameTime = static_cast<float>(realSeconds);
     clock_.realTime += realSeconds;
-    clock_.frameTime = static_cast<float>(realSeconds * clock_.timeScale);
+    clock_.liveFrameTime = static_cast<float>(live);
+    clock_.liveTime += live;
+    clock_.serviceTime += realSeconds * clock_.timeScale;
+    clock_.frameTime = static_cast<float>(live * clock_.timeScale);
     clock_.gameTime += clock_.frameTime;
     ++clock_.frameCount;
+}
+
+void Engine::setCovered(const void* by, bool covered) {
+    const auto found = std::find(covers_.begin(), covers_.end(), by);
+    if (covered && found == covers_.end()) covers_.push_back(by);
+    if (!covered && found != covers_.end()) covers_.erase(found);
+}
+
+bool Engine::isHeld() const {
+    return Application::isPaused() || !covers_.empty();
 }
 
 void Engine::runFixedSteps() {
@@ -204,8 +220,7 @@ void Engine::collectOrder(SceneObject& object) {
 
 void Engine::schedule(Behaviour& owner, const OpInfo& operation, float delay, float period,
                       bool repeating) {
-    operations_.schedule(owner, operation, clock_.gameTime + std::max(delay, 0.f), period,
-                         repeating);
+    operations_.schedule(owner, operation, clock_, std::max(delay, 0.f), period, repeating);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -81,6 +81,12 @@ public:
 
     // --- the loop
     void tick(double realSeconds);
+    // The hold (see Clock): while the application is in the background, or while something
+    // covers the whole game (a full-screen ad, the panel that awaits one), a frame passes no game
+    // time. `by` names the cover, so raising one twice or lowering one that is not up is
+    // harmless. A change takes effect from the next frame on.
+    void setCovered(const void* by, bool covered);
+    bool isHeld() const;
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
 
@@ -162,6 +168,7 @@ private:
 
     SequenceScheduler sequences_;
     OperationScheduler operations_;
+    std::vector<const void*> covers_;
 
     std::string activeScene_;
     std::string requestedScene_;

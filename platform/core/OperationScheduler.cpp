@@ -6,7 +6,6 @@
 #include "platform/core/OpArg.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 
 namespace engine {
 namespace {
@@ -17,9 +16,12 @@ bool matches(const OpInfo& info, std::string_view operation) {
 
 }  // namespace
 
-void OperationScheduler::schedule(Behaviour& owner, const OpInfo& operation, double due,
-                                  float period, bool repeating) {
-    scheduled_.push_back({&owner, &operation, due, period, repeating && period > 0.f});
+void OperationScheduler::schedule(Behaviour& owner, const OpInfo& operation, const Clock& clock,
+                                  float delay, float period, bool repeating) {
+    const bool throughHold = owner.countsTimeThroughHold();
+    const double now = throughHold ? clock.serviceTime : clock.gameTime;
+    scheduled_.push_back(
+        {&owner, &operation, now + delay, period, repeating && period > 0.f, throughHold});
 }
 
 void OperationScheduler::cancel(const Behaviour& owner, std::string_view operation) {
@@ -35,10 +37,11 @@ bool OperationScheduler::isScheduled(const Behaviour& owner, std::string_view op
     });
 }
 
-void OperationScheduler::runDue(double now) {
+void OperationScheduler::runDue(const Clock& clock) {
     // Operations scheduled by these calls wait for a later pass.
     const std::size_t count = scheduled_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        const double now = scheduled_[i].throughHold ? clock.serviceTime : clock.gameTime;
         if (scheduled_[i].cancelled || !hasReached(now, scheduled_[i].due)) continue;
         Behaviour* owner = scheduled_[i].owner.get();
         if (!owner) continue;

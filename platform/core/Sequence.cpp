@@ -21,6 +21,7 @@ void SequenceWait::await_suspend(Sequence::Handle handle) const {
     switch (kind) {
         case Sequence::WaitKind::GameTime:
             promise.waitUntil = clock.gameTime + seconds;
+            promise.serviceUntil = clock.serviceTime + seconds;
             break;
         case Sequence::WaitKind::RealTime:
             promise.waitUntil = clock.realTime + seconds;

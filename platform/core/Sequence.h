@@ -7,8 +7,10 @@
 namespace engine {
 
 // A timed sequence: a coroutine a behaviour starts, which runs across frames and suspends on
-//   co_await wait(seconds)       scaled game time: stands still while the time scale is 0
-//   co_await waitReal(seconds)   real time: runs on while the game is paused
+//   co_await wait(seconds)       scaled game time: stands still while the time scale is 0 and
+//                                in the hold (a behaviour that counts time through the hold
+//                                counts service time instead)
+//   co_await waitReal(seconds)   real time: runs on while the game is paused and in the hold
 //   co_await nextFrame()         until the next frame
 // It runs at once up to its first wait, then resumes in the sequence phase of later frames. It
 // ends for good when the object of the behaviour that started it is deactivated or destroyed.
@@ -19,6 +21,7 @@ public:
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
         double waitUntil = 0.0;
+        double serviceUntil = 0.0;  // a game-time wait's end in service time
         std::uint64_t suspendedInFrame = 0;
 
         Sequence get_return_object() {

@@ -40,11 +40,13 @@ void SequenceScheduler::resume(Running& sequence) {
     }
 }
 
-bool SequenceScheduler::isDue(const Sequence::promise_type& promise, const Clock& clock) {
+bool SequenceScheduler::isDue(const Sequence::promise_type& promise, const Clock& clock,
+                              bool throughHold) {
     if (promise.suspendedInFrame >= clock.frameCount) return false;
     switch (promise.waitKind) {
         case Sequence::WaitKind::GameTime:
-            return hasReached(clock.gameTime, promise.waitUntil);
+            return throughHold ? hasReached(clock.serviceTime, promise.serviceUntil)
+                               : hasReached(clock.gameTime, promise.waitUntil);
         case Sequence::WaitKind::RealTime:
             return hasReached(clock.realTime, promise.waitUntil);
         case Sequence::WaitKind::Frame:
@@ -58,7 +60,8 @@ void SequenceScheduler::resumeDue(const Clock& clock) {
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (running_[i].ended || !running_[i].owner) continue;
-        if (isDue(running_[i].handle.promise(), clock)) resume(running_[i]);
+        const bool throughHold = running_[i].owner->countsTimeThroughHold();
+        if (isDue(running_[i].handle.promise(), clock, throughHold)) resume(running_[i]);
     }
 }
 

@@ -41,7 +41,7 @@ private:
     };
 
     void resume(Running& sequence);
-    static bool isDue(const Sequence::promise_type& promise, const Clock& clock);
+    static bool isDue(const Sequence::promise_type& promise, const Clock& clock, bool throughHold);
 
     std::vector<Running> running_;
 };

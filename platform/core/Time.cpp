@@ -17,7 +17,7 @@ float Time::deltaTime() {
 }
 
 float Time::unscaledDeltaTime() {
-    return Engine::current().clock().realFrameTime;
+    return Engine::current().clock().liveFrameTime;
 }
 float Time::timeScale() {
     return Engine::current().clock().timeScale;

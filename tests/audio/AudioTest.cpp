@@ -123,6 +123,22 @@ TEST_F(AudioSourceTest, PlaysForTheClipsLengthInRealTimeEvenWhileTheGameIsPaused
     }
 }
 
+// Under a full-screen ad the game's sounds stand still with the game and go on from there.
+TEST_F(AudioSourceTest, ASoundStandsStillInTheHoldAndGoesOnAfterIt) {
+    source->play();
+    run(0.2);
+    const int ad = 0;
+    engine.setCovered(&ad, true);
+    run(3.0);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.2f, 1e-4);
+    engine.setCovered(&ad, false);
+    run(0.2);
+    EXPECT_NEAR(source->time(), 0.4f, 1e-4);
+    run(0.1);
+    EXPECT_FALSE(source->isPlaying());
+}
+
 TEST_F(AudioSourceTest, PlayStartsOverAndALoopPlaysUntilStopped) {
     source->play();
     run(0.3);

@@ -203,6 +203,14 @@ TEST_F(WindowTest, HeadlessAPictureIsDrawnOffscreenAfterTheFramesAskedFor) {
     EXPECT_GT(shot.brightnessSpread(shot.whole()), 3.0);
 }
 
+// What the window system sends when the game's window loses or regains the focus.
+void focus(SDL_WindowEventID change) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(change);
+    SDL_PushEvent(&event);
+}
+
 // A player's session, recorded: SDL's own event queue is fed what a mouse and a keyboard would
 // send, at set displayed frames, and the loop runs on a clock that advances one step a frame.
 class RecordedSession {
@@ -244,13 +252,6 @@ private:
         event.key.keysym.scancode = scancode;
         SDL_PushEvent(&event);
     }
-    static void focus(SDL_WindowEventID change) {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = static_cast<Uint8>(change);
-        SDL_PushEvent(&event);
-    }
-
     GameSession& session_;
     WindowLoop loop_;
     int displayFrame_ = 0;
@@ -484,6 +485,34 @@ TEST_F(WindowTest, AStopSignalQuitsTheWindowAndSavesTheVolumeJustSet) {
         const engine::Prefs store(data / engine::Prefs::kFileName);
         EXPECT_NEAR(store.getFloat("Music", -1.f), SignalledSession::kDraggedTo, 0.02f);
     }
+}
+
+// The window losing the focus is the application going to the background: the game holds, its
+// real time runs on, and it goes on from where it stood when the focus comes back.
+TEST_F(WindowTest, LosingTheFocusHoldsTheGameUntilItComesBack) {
+    Display display;
+    std::string error;
+    ASSERT_TRUE(display.open(engine::Window::Kind::OnScreen, kWidth, kHeight, error)) << error;
+    GameSession session(optionsOn(folder_ / "data", false));
+    ASSERT_TRUE(session.start(error)) << error;
+    std::map<int, engine::Clock> seen;
+    int displayFrame = 0;
+    WindowLoop loop(session, display, nullptr, [&] {
+        ++displayFrame;
+        seen[displayFrame] = session.engine().clock();
+        if (displayFrame == 10) focus(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (displayFrame == 60) focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        return displayFrame * session.options().frameStep;
+    });
+    loop.run(80);
+    const double step = session.options().frameStep;
+    EXPECT_NEAR(seen[60].realTime - seen[12].realTime, 48 * step, 1e-6);
+    EXPECT_DOUBLE_EQ(seen[60].gameTime, seen[12].gameTime);
+    EXPECT_DOUBLE_EQ(seen[60].liveTime, seen[12].liveTime);
+    EXPECT_TRUE(seen[59].held);
+    EXPECT_FLOAT_EQ(seen[59].timeScale, 1.f);
+    EXPECT_NEAR(seen[80].gameTime - seen[60].gameTime, 18 * step, 2 * step);
+    EXPECT_FALSE(engine::Application::isPaused());
 }
 
 }  // namespace
