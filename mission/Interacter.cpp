@@ -28,7 +28,6 @@ void Interacter::reflect(engine::Reflector<Interacter>& r) {
         .field("tutorialGunControls", &Interacter::tutorialGunControls)
         .field("trigger", &Interacter::trigger)
         .field("clips", &Interacter::clips)
-        .field("gunEquipButton", &Interacter::gunEquipButton)
         .field("gun", &Interacter::gun)
         .field("activityNo", &Interacter::activityNo)
         .op("Interactable", &Interacter::Interactable);
@@ -93,6 +92,12 @@ void playTween(const engine::SceneObject& volume, std::initializer_list<int> pat
         if (!at) return;
     }
     if (engine::Tween* tween = at->getComponent<engine::Tween>()) tween->play();
+}
+
+// The held-item switcher shows the gun's controls (its button, fire and reload) from now on.
+void carryGun() {
+    if (Tallowmere::ItemChange* items = Tallowmere::ItemChange::instance.get())
+        items->Carry(Tallowmere::ItemChange::kGun);
 }
 
 void deactivateChild(const engine::SceneObject& volume, int index) {
@@ -351,6 +356,7 @@ void Interacter::pickUpTutorialGun(engine::SceneObject& volume) {
     show(lanternPickUp, false);
     show(interactionButton, false);
     show(tutorialZombie, true);
+    carryGun();
     startSequence(StartShootTutorial());
     if (AdditionalFunctionality* effects = effectsOf(volume)) effects->ChangePlayerPosition();
     say(kTutorialGunTaken);
@@ -378,7 +384,7 @@ void Interacter::pickUpGun(engine::SceneObject& volume) {
     playClip(kPickupClip);
     disableCollider(volume);
     deactivateChild(volume, 0);
-    show(gunEquipButton, true);
+    carryGun();
     say(kGunTaken);
 }
 

@@ -41,8 +41,7 @@ public:
     engine::Ref<engine::SceneObject> tutorialZombie;
     engine::Ref<engine::SceneObject> tutorialGunControls;
     std::vector<const engine::AudioClip*> clips;  // 0 pickup, 1 well, 2 door
-    engine::Ref<engine::SceneObject> gunEquipButton;
-    engine::Ref<engine::SceneObject> gun;  // carries the player's FPSGun
+    engine::Ref<engine::SceneObject> gun;         // carries the player's FPSGun
 
     void start() override;
     void onTriggerEnter(engine::Collider& other) override;

@@ -1,5 +1,9 @@
 #include "player/ItemChange.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
 namespace Tallowmere {
@@ -10,11 +14,14 @@ void ItemChange::reflect(engine::Reflector<ItemChange>& r) {
     r.field("ani", &ItemChange::ani)
         .field("LoopItems", &ItemChange::LoopItems)
         .field("Items", &ItemChange::Items)
+        .field("ItemControls", &ItemChange::ItemControls)
+        .field("Carried", &ItemChange::Carried)
         .field("ItemIdInt", &ItemChange::ItemIdInt)
         .op("SwitchToLight", &ItemChange::SwitchToLight)
         .op("SwitchToGun", &ItemChange::SwitchToGun)
         .op("SwitchAxe", &ItemChange::SwitchAxe)
-        .op("Hide", &ItemChange::Hide);
+        .op("Hide", &ItemChange::Hide)
+        .op("Carry", &ItemChange::Carry);
 }
 
 void ItemChange::start() {
@@ -24,6 +31,17 @@ void ItemChange::start() {
     ItemChangeLogo = false;
     ChangeItemInt = 1;
     MaxItems = static_cast<int>(Items.size()) - 1;
+    if (ItemControls.size() > Items.size()) {
+        engine::Log::warning("ItemChange on " + object().path() + ": " +
+                             std::to_string(ItemControls.size()) + " lists of ItemControls for " +
+                             std::to_string(Items.size()) + " Items; the extra ones never show");
+    }
+    for (int item = 0; item < static_cast<int>(ItemControls.size()); ++item)
+        showControls(item, false);
+    for (int item : std::vector<int>(Carried))
+        Carry(item);
+    // A starting index past the ends is carried once the first frame has wrapped it.
+    if (itemAt(ItemIdInt)) Carry(ItemIdInt);
     // The starting item shows once the first switch has run its course.
     startSequence(ItemChangeObject());
 }
@@ -33,7 +51,31 @@ void ItemChange::update() {
     wrapItemIndex();
     if (ItemIdInt != ChangeItemInt) {
         ChangeItemInt = ItemIdInt;
+        Carry(ItemIdInt);
         startSequence(ItemChangeObject());
+    }
+}
+
+void ItemChange::Carry(int item) {
+    if (!itemAt(item)) {
+        engine::Log::warning("ItemChange on " + object().path() + ": no item " +
+                             std::to_string(item) + " to carry (Items 0.." +
+                             std::to_string(static_cast<int>(Items.size()) - 1) + ")");
+        return;
+    }
+    if (!carries(item)) Carried.push_back(item);
+    showControls(item, true);
+}
+
+bool ItemChange::carries(int item) const {
+    return std::find(Carried.begin(), Carried.end(), item) != Carried.end();
+}
+
+void ItemChange::showControls(int item, bool shown) {
+    if (item < 0 || static_cast<std::size_t>(item) >= ItemControls.size()) return;
+    for (const engine::Ref<engine::SceneObject>& control :
+         ItemControls[static_cast<std::size_t>(item)]) {
+        if (control) control->setActive(shown);
     }
 }
 

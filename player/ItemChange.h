@@ -9,7 +9,9 @@ namespace Tallowmere {
 
 // The item the player holds, one of a fixed list: a switch lowers the arms, swaps the visible
 // item object after a short wait and raises them again; the hide toggle keeps them lowered.
-// Other behaviours change the item through `instance` and read `ItemIdInt`.
+// Other behaviours change the item through `instance` and read `ItemIdInt`. Only the items the
+// player carries are offered: an item's controls show from its pickup on (or from the start,
+// for what the chapter starts with), and an item once held is carried.
 class ItemChange : public engine::Behaviour {
 public:
     // Held-item indices, shared with the controller's choice of animation controller.
@@ -23,6 +25,11 @@ public:
     engine::Ref<engine::Animator> ani;
     bool LoopItems = true;
     std::vector<engine::Ref<engine::SceneObject>> Items;
+    // The on-screen controls of each item, by the same index (the lantern's button; the gun's
+    // button, fire and reload): shown while the player carries the item, hidden before.
+    std::vector<std::vector<engine::Ref<engine::SceneObject>>> ItemControls;
+    // The items the player carries: the chapter's from its start, then each picked up or held.
+    std::vector<int> Carried;
     int ItemIdInt = 0;
     bool DefiniteHide = false;
 
@@ -34,11 +41,15 @@ public:
     void SwitchToGun() { ItemIdInt = kGun; }
     void SwitchAxe() { ItemIdInt = kAxe; }
     void Hide(bool hide);
+    // A pickup's: the player has the item from now on, and its controls show.
+    void Carry(int item);
+    bool carries(int item) const;
 
     static void reflect(engine::Reflector<ItemChange>& r);
 
 private:
     void wrapItemIndex();
+    void showControls(int item, bool shown);
     void showRequestedItem();
     engine::SceneObject* itemAt(int index) const;
     void lowerArms(bool lowered);

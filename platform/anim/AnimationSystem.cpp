@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/anim/Animator.h"
 #include "platform/anim/Tween.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 
 namespace engine {
 
@@ -16,6 +19,27 @@ void AnimationSystem::add(Tween& tween) {
     if (!known) playing_.emplace_back(&tween);
 }
 
+void AnimationSystem::add(Animator& animator) {
+    const bool known =
+        std::any_of(animators_.begin(), animators_.end(),
+                    [&](const Ref<Animator>& entry) { return entry.get() == &animator; });
+    if (!known) animators_.emplace_back(&animator);
+}
+
+void AnimationSystem::offset(SceneObject& target, const glm::vec3& position,
+                             const glm::vec3& rotation) {
+    auto found = std::find_if(posed_.begin(), posed_.end(),
+                              [&](const Posed& entry) { return entry.target.get() == &target; });
+    if (found == posed_.end()) {
+        const Transform& at = target.transform();
+        found = posed_.insert(posed_.end(), Posed{.target = Ref<SceneObject>(&target),
+                                                  .restPosition = at.localPosition(),
+                                                  .restRotation = at.localRotation()});
+    }
+    found->position += position;
+    found->rotation += rotation;
+}
+
 void AnimationSystem::animate() {
     // By index: a tween's last step may play another tween, which joins the list.
     for (std::size_t i = 0; i < playing_.size(); ++i) {
@@ -23,6 +47,33 @@ void AnimationSystem::animate() {
         if (tween && tween->isActiveAndEnabled()) tween->advanceAll();
     }
     std::erase_if(playing_, [](const Ref<Tween>& entry) { return !entry || !entry->isPlaying(); });
+    animateClips();
+}
+
+// Every target a clip ever moved is posed in every frame, so one whose clips have all ended
+// (or whose animator is hidden) is back at rest rather than left where its last clip put it.
+void AnimationSystem::animateClips() {
+    for (Posed& posed : posed_) {
+        posed.position = glm::vec3(0.f);
+        posed.rotation = glm::vec3(0.f);
+    }
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+        Animator* animator = animators_[i].get();
+        if (animator && animator->isActiveAndEnabled()) animator->advanceClips(Time::deltaTime());
+    }
+    for (const Posed& posed : posed_) {
+        if (!posed.target) continue;
+        // A pose left as it was keeps the transform's change stamp, so a still target costs
+        // what caches its world pose nothing.
+        Transform& at = posed.target->transform();
+        const glm::vec3 position = posed.restPosition + posed.position;
+        const glm::quat rotation =
+            glm::normalize(posed.restRotation * quatFromEuler(posed.rotation));
+        if (at.localPosition() != position) at.setLocalPosition(position);
+        if (at.localRotation() != rotation) at.setLocalRotation(rotation);
+    }
+    std::erase_if(animators_, [](const Ref<Animator>& entry) { return !entry; });
+    std::erase_if(posed_, [](const Posed& entry) { return !entry.target; });
 }
 
 }  // namespace engine

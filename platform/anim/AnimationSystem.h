@@ -2,17 +2,28 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 
 namespace engine {
 
+class Animator;
+class SceneObject;
 class Tween;
 
-// Moves every playing tween once a frame, in the animation phase after the late updates, so
-// what a frame's behaviours and sequences decided is what the frame's motion shows, whatever
-// the order of the objects. A tween joins when it is played and leaves once it has nothing
-// left to play or is destroyed.
+// Moves every playing tween and every animator's clips once a frame, in the animation phase
+// after the late updates, so what a frame's behaviours and sequences decided is what the
+// frame's motion shows, whatever the order of the objects. A tween joins when it is played and
+// leaves once it has nothing left to play or is destroyed; an animator with clips joins when it
+// is enabled and leaves when it is destroyed.
+//
+// Clips move their targets by offsets from the pose each target had when a clip first moved it,
+// and the offsets of every clip on one target add up: the arms lowering for a switch and the gun
+// kicking from a shot both show on the gun. A target belongs to the clips from then on; nothing
+// else should move it.
 class AnimationSystem : public System {
 public:
     static constexpr SystemOrder order = SystemOrder::Animation;
@@ -21,10 +32,26 @@ public:
     static AnimationSystem& current();
 
     void add(Tween& tween);
+    void add(Animator& animator);
+    // A clip's share of this frame's pose of `target`: a move in its parent's space and a turn
+    // in degrees about its own axes.
+    void offset(SceneObject& target, const glm::vec3& position, const glm::vec3& rotation);
     void animate() override;
 
 private:
+    struct Posed {
+        Ref<SceneObject> target;
+        glm::vec3 restPosition{0.f};
+        glm::quat restRotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 position{0.f};
+        glm::vec3 rotation{0.f};
+    };
+
+    void animateClips();
+
     std::vector<Ref<Tween>> playing_;
+    std::vector<Ref<Animator>> animators_;
+    std::vector<Posed> posed_;
 };
 
 }  // namespace engine

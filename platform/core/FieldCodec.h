@@ -371,6 +371,7 @@ struct FieldCodec<std::vector<T>> {
 
 // A struct of settings (a tween's configuration, say) describes its fields with
 //   static void reflect(StructReflector<Tween>& r) { r.field("duration", &Tween::duration); }
+// and may check them as a whole with `void check() const`, throwing DecodeError.
 template <class S>
 class StructReflector {
 public:
@@ -415,6 +416,9 @@ struct FieldCodec<S> {
                 throw;
             }
         }
+        // Settings that only make sense together (a clip's keys in order) are checked once all
+        // are read, so the error still names the file, the object and the setting.
+        if constexpr (requires(const S& s) { s.check(); }) out.check();
     }
     // Only the settings that differ from a fresh S's, like a behaviour's in a scene file.
     static Json encode(const S& s, EncodeContext& context) {

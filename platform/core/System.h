@@ -18,7 +18,7 @@ namespace engine {
 //              (then every behaviour's update)
 //   Update     after the behaviours' update: the enemies' AI
 //              (then timed sequences, scheduled operations, delayed destroys, then lateUpdate)
-//   Animation  after the late updates: the tweens (AnimationSystem)
+//   Animation  after the late updates: the tweens and the animators' clips (AnimationSystem)
 //   Audio      the frame's sound
 //   Render     drawing, last; then a requested scene load
 //

@@ -104,6 +104,35 @@ INSTANTIATE_TEST_SUITE_P(Activities, ActionTest, ::testing::Values(
            false}));
 // clang-format on
 
+struct GunPickup {
+    const char* what;
+    const char* tag;
+    Layout layout;
+};
+
+void PrintTo(const GunPickup& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class GunPickupTest : public MissionRig, public ::testing::WithParamInterface<GunPickup> {};
+
+// The gun's controls (the rig's one stands for its button, fire and reload) show from the
+// press that takes it, and not before: the volume's entry only offers the gun.
+TEST_P(GunPickupTest, TakingAGunOffersItsControls) {
+    engine::SceneObject& used = volume(GetParam().tag, GetParam().layout);
+    EXPECT_FALSE(equipButton->activeSelf());
+    enter(used);
+    EXPECT_FALSE(equipButton->activeSelf());
+    press();
+    EXPECT_TRUE(equipButton->activeSelf());
+    EXPECT_TRUE(items->carries(Tallowmere::ItemChange::kGun));
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, GunPickupTest,
+                         ::testing::Values(GunPickup{"the tutorial's", "TutorialCheck",
+                                                     Layout::Plain},
+                                           GunPickup{"a chapter's", "GunPickUp", Layout::Item}));
+
 // A volume missing the children or the components an action works on skips those steps and
 // does the rest.
 class BareVolumeTest : public MissionRig, public ::testing::WithParamInterface<const char*> {};

@@ -63,7 +63,7 @@ protected:
         engine::SceneObject& arms = engine.createObject("Arms", &player);
         items = &arms.addComponent<Tallowmere::ItemChange>();
         items->Items = {&engine.createObject("Lantern", &arms),
-                        &engine.createObject("Hands", &arms)};
+                        &engine.createObject("Hands", &arms), gun};
         items->ItemIdInt = Tallowmere::ItemChange::kEmptyHands;
 
         engine::SceneObject& hand = engine.createObject("Hand", &player);
@@ -80,11 +80,10 @@ protected:
         controls = &engine.createObject("TutorialControls");
         controls->setActive(false);
         equipButton = &engine.createObject("GunEquipButton");
-        equipButton->setActive(false);
+        items->ItemControls = {{}, {}, {equipButton}};
         interacter->lanternPickUp = lantern;
         interacter->tutorialZombie = zombie;
         interacter->tutorialGunControls = controls;
-        interacter->gunEquipButton = equipButton;
         frames(1);
     }
 

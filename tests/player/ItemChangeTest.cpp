@@ -1,4 +1,7 @@
+#include <array>
+
 #include "PlayerRig.h"
+#include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
@@ -153,6 +156,102 @@ TEST_F(ItemChangeTest, ASwitchWaitsOutAPause) {
     frames(15);
     EXPECT_EQ(shownItem(), ItemChange::kGun);
 }
+
+enum class Then { Nothing, PickUpGun, SwitchToLantern, PickUpNothing };
+
+struct Offer {
+    const char* what;
+    int startingItem;
+    std::vector<int> carried;  // the chapter's
+    Then then;
+    std::array<bool, 4> offered;  // lantern, hands, gun, axe
+    const char* warning;          // null: none
+};
+
+void PrintTo(const Offer& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// Each item has a control of its own, authored active; only those of the items carried show.
+class ItemOfferTest : public ItemChangeTest, public ::testing::WithParamInterface<Offer> {
+protected:
+    ItemOfferTest() {
+        for (SceneObject* item : items)
+            controls.push_back(&engine.createObject(item->name() + "Button"));
+        itemChange->ItemControls = {{controls[0]}, {controls[1]}, {controls[2]}, {controls[3]}};
+    }
+    std::vector<SceneObject*> controls;
+};
+
+TEST_P(ItemOfferTest, OnlyTheCarriedItemsControlsShow) {
+    const Offer& c = GetParam();
+    engine::LogCapture log;
+    itemChange->ItemIdInt = c.startingItem;
+    itemChange->Carried = c.carried;
+    frames(1);
+    switch (c.then) {
+        case Then::Nothing:
+            break;
+        case Then::PickUpGun:
+            itemChange->Carry(ItemChange::kGun);
+            break;
+        case Then::SwitchToLantern:
+            itemChange->SwitchToLight();
+            break;
+        case Then::PickUpNothing:
+            itemChange->Carry(7);
+            break;
+    }
+    frames(1);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(controls[i]->activeSelf(), c.offered[i]) << controls[i]->name();
+    if (c.warning) {
+        EXPECT_TRUE(log.contains(c.warning)) << c.warning;
+    } else {
+        EXPECT_FALSE(log.contains("ItemChange"));
+    }
+    settle();
+    EXPECT_EQ(shownItem(), c.then == Then::SwitchToLantern ? ItemChange::kLantern : c.startingItem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offers, ItemOfferTest,
+    ::testing::Values(Offer{"the starting item is offered from the start",
+                            ItemChange::kLantern,
+                            {},
+                            Then::Nothing,
+                            {true, false, false, false},
+                            nullptr},
+                      Offer{"what the chapter carries is offered from the start",
+                            ItemChange::kEmptyHands,
+                            {ItemChange::kGun},
+                            Then::Nothing,
+                            {false, true, true, false},
+                            nullptr},
+                      Offer{"a pickup offers its item from then on",
+                            ItemChange::kEmptyHands,
+                            {},
+                            Then::PickUpGun,
+                            {false, true, true, false},
+                            nullptr},
+                      Offer{"switching to an item carries it",
+                            ItemChange::kEmptyHands,
+                            {},
+                            Then::SwitchToLantern,
+                            {true, true, false, false},
+                            nullptr},
+                      Offer{"a pickup of no item is logged and offers nothing",
+                            ItemChange::kEmptyHands,
+                            {},
+                            Then::PickUpNothing,
+                            {false, true, false, false},
+                            "ItemChange on /Player/Pivot/Arms: no item 7 to carry (Items 0..3)"},
+                      Offer{"a chapter's item that is not there is logged",
+                            ItemChange::kEmptyHands,
+                            {5},
+                            Then::Nothing,
+                            {false, true, false, false},
+                            "ItemChange on /Player/Pivot/Arms: no item 5 to carry (Items 0..3)"}));
 
 }  // namespace
 }  // namespace Tallowmere::testing

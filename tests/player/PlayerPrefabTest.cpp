@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "combat/BramblePlayerHealth.h"
 #include "combat/FPSGun.h"
@@ -99,6 +102,53 @@ TEST_F(PlayerPrefabTest, TheRunButtonRunsAndSwingsTheHandsAsTheRunKeyWould) {
     engine.tick(engine::Clock::fixedStep);
     EXPECT_FALSE(controller->isRunning);
     EXPECT_FLOAT_EQ(hands->AmountValue, hands->Amount / hands->SprintAmount);
+}
+
+// The prefab's clips: a switch takes the held item down out of the view and brings the new one
+// up to where it rests; a shot kicks the gun's muzzle up and lets it settle back. The arena's
+// player carries the gun.
+TEST_F(PlayerPrefabTest, ASwitchLowersAndRaisesTheArmsAndAShotKicksTheGun) {
+    auto* items = player->getComponent<ItemChange>();
+    ASSERT_NE(items, nullptr);
+    engine::SceneObject* hands = items->Items[ItemChange::kEmptyHands].get();
+    engine::SceneObject* gun = items->Items[ItemChange::kGun].get();
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            engine.tick(engine::Clock::fixedStep);
+    };
+    frames(50);  // the starting item has come up
+    const glm::vec3 handsRest = hands->transform().localPosition();
+    const glm::vec3 gunRest = gun->transform().localPosition();
+
+    items->SwitchToGun();
+    float lowest = handsRest.y;
+    for (int frame = 0; frame < 20 && hands->activeSelf(); ++frame) {
+        frames(1);
+        lowest = std::min(lowest, hands->transform().localPosition().y);
+    }
+    EXPECT_LT(lowest, handsRest.y - 0.25f) << "the empty hands went down";
+    ASSERT_TRUE(gun->activeSelf());
+    EXPECT_LT(gun->transform().localPosition().y, gunRest.y - 0.25f)
+        << "the gun comes up from below";
+    frames(20);
+    EXPECT_EQ(gun->transform().localPosition(), gunRest);
+    EXPECT_EQ(hands->transform().localPosition(), handsRest) << "put away at rest";
+
+    auto* fps = gun->getComponent<FPSGun>();
+    ASSERT_NE(fps, nullptr);
+    fps->OnPointerDownShootPressed();
+    frames(1);
+    fps->OnPointerUpShootPressed();
+    float highestMuzzle = 0.f;
+    for (int frame = 0; frame < 10; ++frame) {
+        frames(1);
+        highestMuzzle = std::max(highestMuzzle,
+                                 (gun->transform().localRotation() * glm::vec3(0.f, 0.f, 1.f)).y);
+    }
+    EXPECT_GT(highestMuzzle, 0.15f) << "the muzzle kicked up";
+    frames(20);
+    EXPECT_EQ(gun->transform().localPosition(), gunRest) << "settled back";
+    EXPECT_NEAR((gun->transform().localRotation() * glm::vec3(0.f, 0.f, 1.f)).y, 0.f, 1e-5f);
 }
 
 }  // namespace
