@@ -401,7 +401,7 @@ TEST_F(WindowTest, AfterTheBackKeyTwiceTheMouseStillTurnsTheViewAndPressesTheBut
     engine::SceneObject* player = session.engine().find("/Chapters/Chapter 0/Player");
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->activeInHierarchy());
-    const engine::SceneObject* panel = session.engine().find("/Canvas/PausePanel");
+    const engine::SceneObject* panel = session.engine().find("/PauseCanvas/PausePanel");
     ASSERT_NE(panel, nullptr);
 
     WindowPlay::key(SDL_SCANCODE_ESCAPE);
