@@ -12,9 +12,11 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace gravelight {
 namespace {
@@ -118,6 +120,18 @@ void expectInteractable(Scenario& scenario, const std::string& path, bool intera
                               : " is interactable, expected not interactable"));
 }
 
+// Nothing is drawn over the element's centre but the element and what lies inside it.
+void expectOnTop(Scenario& scenario, const CommandArgs& args) {
+    const std::string& path = args.text(0);
+    const auto& rect = componentOn<engine::RectTransform>(scenario, path, "RectTransform");
+    const engine::SceneObject* seen =
+        engine::UiSystem::current().drawnAt(rect.screenRect().center());
+    for (const engine::SceneObject* at = seen; at; at = at->parent()) {
+        if (at == &rect.object()) return;
+    }
+    fail(path + " is under " + (seen ? seen->path() : std::string("nothing drawn")));
+}
+
 void expectLog(Scenario& scenario, const CommandArgs& args) {
     if (!scenario.log().takeLine(args.text(0)))
         fail("no line " + inQuotes(args.text(0)) + " logged since the last expect log");
@@ -145,6 +159,7 @@ void addExpectCommands(CommandTable& table) {
     table.add("expect not-interactable", "PATH", [](Scenario& scenario, const CommandArgs& args) {
         expectInteractable(scenario, args.text(0), false);
     });
+    table.add("expect on-top", "PATH", expectOnTop);
     table.add("expect text", "PATH TEXT", [](Scenario& scenario, const CommandArgs& args) {
         const auto& text = componentOn<engine::Text>(scenario, args.text(0), "Text");
         expectText("text of " + args.text(0), text.text, args.text(1));

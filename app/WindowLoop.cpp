@@ -69,15 +69,6 @@ int WindowLoop::stepsDue() {
     return steps;
 }
 
-void WindowLoop::applyCursor() {
-    // The game locks the cursor for mouse-look and hides it; the window does as it asks.
-    const engine::InputSystem& input = engine::InputSystem::current();
-    const bool locked = input.cursorLockMode() == engine::CursorLockMode::Locked;
-    if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != locked)
-        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
-    SDL_ShowCursor(input.cursorVisible() && !locked ? SDL_ENABLE : SDL_DISABLE);
-}
-
 void WindowLoop::run(int frameLimit) {
     // A player plays as long as they like: --max-seconds bounds headless runs and scenarios.
     while (!session_.stopIfSignalled() && !session_.hasQuit()) {
@@ -91,7 +82,6 @@ void WindowLoop::run(int frameLimit) {
             if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
         }
         if (mixer_) mixer_->mix(session_.engine());
-        applyCursor();
         display_.draw(session_.engine());
         if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
         display_.present();

@@ -14,6 +14,11 @@ namespace gravelight {
 // steps as the time since the last one holds (the same step as headless, so a recording
 // replays), and draws once. This is the one place the renderer joins the frame loop: after the
 // frame's steps, never inside them.
+//
+// The game's cursor lock and hiding (the pause's resume asks for both) are left unanswered: they
+// serve a mouse-look, and this game looks with a finger dragged over its look area. On the desktop
+// the mouse is that finger, pressing and dragging on every control, so the window keeps the
+// pointer free and shown; SDL's relative mode would take it away from the controls.
 class WindowLoop {
 public:
     // Seconds from any fixed start; the display's clock, or a test's own.
@@ -38,7 +43,6 @@ private:
     bool takeInput(bool feedToGame);
     int stepsDue();
     void matchScreenToWindow();
-    void applyCursor();
 
     GameSession& session_;
     Display& display_;

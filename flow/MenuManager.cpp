@@ -8,6 +8,7 @@
 #include "monetisation/AdsManagerR.h"
 #include "monetisation/CrossPromo.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 
 REGISTER_BEHAVIOUR(MenuManager);
@@ -32,6 +33,8 @@ void MenuManager::reflect(engine::Reflector<MenuManager>& r) {
         .field("MusicSliders", &MenuManager::MusicSliders)
         .field("SoundSliders", &MenuManager::SoundSliders)
         .field("chapterSelectionPanel", &MenuManager::chapterSelectionPanel)
+        .field("BackKey", &MenuManager::BackKey)
+        .field("backButtons", &MenuManager::backButtons)
         .op("StartGame", &MenuManager::StartGame)
         .op("LevelSelectionBackButton", &MenuManager::LevelSelectionBackButton)
         .op("LevelSelection", &MenuManager::LevelSelection)
@@ -60,6 +63,25 @@ void MenuManager::start() {
     if (SoundSliders) SoundSliders->setValue(progress::volume(progress::kSound, 0.f));
     if (MusicSliders) MusicSliders->setValue(progress::volume(progress::kMusic, 0.f));
     progress::store().flush();
+}
+
+void MenuManager::update() {
+    if (engine::Input::getKeyDown(BackKey)) pressBackKey();
+}
+
+void MenuManager::pressBackKey() {
+    Rating1* rating = Rating1::instance.get();
+    if (rating && rating->rateUs && rating->rateUs->activeInHierarchy()) {
+        rating->CloseRateUs();  // what the prompt's close button does
+        return;
+    }
+    // The loading panel covers every button, so on the way into a chapter nothing is pressed.
+    for (const engine::Ref<engine::Button>& button : backButtons) {
+        if (button && button->reachable()) {
+            button->click();
+            return;
+        }
+    }
 }
 
 void MenuManager::LevelUnlockChecking() {

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "platform/core/Registry.h"
+#include "platform/input/Key.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
 // The main menu: chapter selection from the stored progress, resume, settings, exit prompt,
-// rating prompt and the privacy-policy link.
+// rating prompt and the privacy-policy link. The back key closes the open panel as its own close
+// button does, and with none open asks whether to quit, as a phone's back key does on a game's
+// first screen.
 class MenuManager : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> resumeButton;
@@ -17,8 +21,14 @@ public:
     engine::Ref<engine::Slider> MusicSliders;
     engine::Ref<engine::Slider> SoundSliders;
     engine::Ref<engine::SceneObject> chapterSelectionPanel;
+    engine::Key BackKey = engine::Key::Escape;
+    // What the back key presses: the first a finger could reach, so an open panel's close button
+    // before the exit button it covers (the rating prompt, kept from the first scene, closes
+    // before any of them).
+    std::vector<engine::Ref<engine::Button>> backButtons;
 
     void start() override;
+    void update() override;
 
     void StartGame();
     void LevelSelectionBackButton();
@@ -38,6 +48,7 @@ public:
     static void reflect(engine::Reflector<MenuManager>& r);
 
 private:
+    void pressBackKey();
     engine::Sequence GotoMainGameFromLevelSelection(int a);
     engine::Sequence GotoMainGame();
 };

@@ -12,20 +12,40 @@ void MENU::reflect(engine::Reflector<MENU>& r) {
     r.field("MenuPanel", &MENU::MenuPanel)
         .field("ani", &MENU::ani)
         .field("Player", &MENU::Player)
-        .field("BackKey", &MENU::BackKey);
+        .field("BackKey", &MENU::BackKey)
+        .field("PauseButton", &MENU::PauseButton)
+        .field("ResumeButton", &MENU::ResumeButton);
 }
 
 void MENU::update() {
-    if (!engine::Input::getKeyDown(BackKey)) return;
-    if (MenuPanel && MenuPanel->activeInHierarchy()) {
-        closeMenu();
-    } else {
-        openMenu();
+    if (engine::Input::getKeyDown(BackKey)) pressBackKey();
+    followPanel();
+}
+
+bool MENU::panelShown() const {
+    return MenuPanel && MenuPanel->activeInHierarchy();
+}
+
+void MENU::pressBackKey() {
+    const bool shown = panelShown();
+    engine::Button* button = shown ? ResumeButton.get() : PauseButton.get();
+    if (button) {
+        // A button a panel covers (the pause button under an outcome panel) is out of a
+        // finger's reach, and so out of the back key's.
+        if (button->reachable()) button->click();
+        return;
     }
+    if (MenuPanel) MenuPanel->setActive(!shown);
+}
+
+void MENU::followPanel() {
+    const bool shown = panelShown();
+    if (shown == followedShown_) return;
+    followedShown_ = shown;
+    shown ? openMenu() : closeMenu();
 }
 
 void MENU::closeMenu() {
-    MenuPanel->setActive(false);
     setPlayerCanMove(true);
     engine::Input::setCursorVisible(false);
     engine::Input::setCursorLockMode(engine::CursorLockMode::Locked);
@@ -34,7 +54,6 @@ void MENU::closeMenu() {
 }
 
 void MENU::openMenu() {
-    if (MenuPanel) MenuPanel->setActive(true);
     setPlayerCanMove(false);
     engine::Input::setCursorVisible(true);
     engine::Input::setCursorLockMode(engine::CursorLockMode::None);

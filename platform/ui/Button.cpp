@@ -1,5 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
 namespace engine {
 
 void Button::reflect(Reflector<Button>& r) {
@@ -24,6 +27,12 @@ void Button::click() {
     onClick.invoke();
     for (const auto& listener : listeners)
         listener();
+}
+
+bool Button::reachable() const {
+    const auto* rect = getComponent<RectTransform>();
+    if (!isOperable() || !rect) return false;
+    return UiSystem::current().receiverAt(rect->screenRect().center()) == &object();
 }
 
 void Button::onPointerClick(const PointerEvent&) {

@@ -21,6 +21,9 @@ public:
     // Runs the click handlers now, whatever the button's state; a finger's click goes through
     // onPointerClick, which checks that the button is operable.
     void click();
+    // Operable and the topmost control under its middle: what a finger laid on it would press.
+    // A back key presses a button only so, never one that a panel covers.
+    bool reachable() const;
 
     void onPointerClick(const PointerEvent& event) override;
 

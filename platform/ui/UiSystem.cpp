@@ -69,6 +69,28 @@ std::vector<Canvas*> canvasesTopFirst() {
     return canvases;
 }
 
+bool isDrawn(const SceneObject& object) {
+    for (const Graphic* graphic : object.getComponents<Graphic>()) {
+        if (graphic->enabled()) return true;
+    }
+    return false;
+}
+
+// The topmost element holding `point` that `counts`, drawing order deciding.
+template <class Counts>
+SceneObject* topmostAt(glm::vec2 point, Counts counts) {
+    for (Canvas* canvas : canvasesTopFirst()) {
+        // Scene order is drawing order, so the last element holding the point is on top.
+        const std::vector<RectTransform*> elements =
+            canvas->object().getComponentsInChildren<RectTransform>();
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            SceneObject& object = (*it)->object();
+            if (counts(object) && (*it)->screenRect().contains(point)) return &object;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 UiSystem& UiSystem::current() {
@@ -84,16 +106,11 @@ void UiSystem::setScreenSize(glm::vec2 size) {
 }
 
 SceneObject* UiSystem::raycast(glm::vec2 point) const {
-    for (Canvas* canvas : canvasesTopFirst()) {
-        // Scene order is drawing order, so the last element holding the point is on top.
-        const std::vector<RectTransform*> elements =
-            canvas->object().getComponentsInChildren<RectTransform>();
-        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-            SceneObject& object = (*it)->object();
-            if (takesPointer(object) && (*it)->screenRect().contains(point)) return &object;
-        }
-    }
-    return nullptr;
+    return topmostAt(point, takesPointer);
+}
+
+SceneObject* UiSystem::drawnAt(glm::vec2 point) const {
+    return topmostAt(point, isDrawn);
 }
 
 SceneObject* UiSystem::receiverAt(glm::vec2 point) const {

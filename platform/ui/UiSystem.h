@@ -44,6 +44,9 @@ public:
 
     // The topmost element taking the pointer at `point`; empty when there is none.
     SceneObject* raycast(glm::vec2 point) const;
+    // The topmost element drawn at `point` (an enabled image or text), pointer or not: what the
+    // player sees there.
+    SceneObject* drawnAt(glm::vec2 point) const;
     // The object whose handlers a press at `point` reaches: the element hit or its nearest
     // ancestor with an enabled pointer handler. Empty when the point is free or the element hit
     // has no handler above it (a panel's background swallows the press).

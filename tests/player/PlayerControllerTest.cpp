@@ -343,5 +343,22 @@ TEST_F(PauseTest, TheBackKeyOpensAndClosesThePauseInTurn) {
     EXPECT_FALSE(menu->ani->getBool("START"));
 }
 
+// The panel is the one pause: shown or hidden by anyone (a pause button's manager, its RESUME),
+// the game freezes or runs and the controls go or come back with it.
+TEST_F(PauseTest, ThePanelShownOrHiddenByAnyoneIsThePause) {
+    settle();
+    panel->setActive(true);
+    frames(1);
+    EXPECT_FALSE(player->canMove);
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
+    EXPECT_TRUE(menu->ani->getBool("START"));
+
+    panel->setActive(false);
+    frames(1);
+    EXPECT_TRUE(player->canMove);
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_FALSE(menu->ani->getBool("START"));
+}
+
 }  // namespace
 }  // namespace Tallowmere::testing

@@ -1,8 +1,9 @@
 // The game in a real window, on Xvfb: a scenario played through the first scene, the menu and
 // into the prologue with pictures of each, a session recorded in the window that replays
-// headless to the same log, and a stop signal that ends a player's session and keeps what they
-// changed.
+// headless to the same log, a stop signal that ends a player's session and keeps what they
+// changed, and the mouse still a finger after the pause's resume.
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <map>
@@ -12,6 +13,8 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "app/Display.h"
 #include "app/GameSession.h"
@@ -513,6 +516,106 @@ TEST_F(WindowTest, LosingTheFocusHoldsTheGameUntilItComesBack) {
     EXPECT_FLOAT_EQ(seen[59].timeScale, 1.f);
     EXPECT_NEAR(seen[80].gameTime - seen[60].gameTime, 18 * step, 2 * step);
     EXPECT_FALSE(engine::Application::isPaused());
+}
+
+// The prologue in the window, driven by SDL's own event queue: the back key twice (a pause and
+// its resume, which asks for the cursor lock), then the mouse, which must still be the player's
+// finger: its drag over the look area turns the view and its click presses the pause button.
+class WindowPlay {
+public:
+    WindowPlay(GameSession& session, Display& display)
+        : session_(session), loop_(session, display, nullptr, [this] { return tick(); }) {}
+
+    // The frames of `count` fixed steps, the events pushed since the last call taken in first.
+    void play(int count) { loop_.run(session_.framesRun() + count); }
+
+    static void key(SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.key.keysym.scancode = scancode;
+        event.type = SDL_KEYDOWN;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+    }
+    // The mouse's left button at `at` in the UI's screen points (from the bottom left).
+    static void button(Uint32 type, glm::vec2 at) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = kHeight - static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+    }
+    static void motion(glm::vec2 from, glm::vec2 to) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.state = SDL_BUTTON_LMASK;
+        event.motion.x = static_cast<int>(to.x);
+        event.motion.y = kHeight - static_cast<int>(to.y);
+        event.motion.xrel = static_cast<int>(to.x - from.x);
+        event.motion.yrel = -static_cast<int>(to.y - from.y);
+        SDL_PushEvent(&event);
+    }
+
+private:
+    double tick() { return ++displayFrame_ * session_.options().frameStep; }
+
+    GameSession& session_;
+    WindowLoop loop_;
+    int displayFrame_ = 0;
+};
+
+TEST_F(WindowTest, AfterTheBackKeyTwiceTheMouseStillTurnsTheViewAndPressesTheButtons) {
+    Display display;
+    std::string error;
+    ASSERT_TRUE(display.open(engine::Window::Kind::OnScreen, kWidth, kHeight, error)) << error;
+    // Started in the prologue's scene: what is tried here is the window's mouse, not the way in.
+    LaunchOptions options = optionsOn(folder_ / "data", false);
+    options.scene = "MainGame";
+    GameSession session(options);
+    ASSERT_TRUE(session.start(error)) << error;
+    WindowPlay play(session, display);
+    play.play(10 * 60);  // the opening cut-scene, then the player wakes
+    engine::SceneObject* player = session.engine().find("/Chapters/Chapter 0/Player");
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->activeInHierarchy());
+    const engine::SceneObject* panel = session.engine().find("/PauseCanvas/PausePanel");
+    ASSERT_NE(panel, nullptr);
+
+    WindowPlay::key(SDL_SCANCODE_ESCAPE);
+    play.play(3);
+    EXPECT_TRUE(panel->activeInHierarchy()) << "the back key pauses";
+    WindowPlay::key(SDL_SCANCODE_ESCAPE);
+    play.play(3);
+    EXPECT_FALSE(panel->activeInHierarchy()) << "and resumes";
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "the pointer follows the mouse";
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "and is shown";
+
+    // A drag of a quarter of the screen's width to the right over the look area, the right half
+    // of the screen: an eighth of a turn.
+    const glm::vec3 facing = player->transform().forward();
+    const glm::vec2 from{700.f, 360.f};
+    const glm::vec2 to{1020.f, 360.f};
+    WindowPlay::button(SDL_MOUSEBUTTONDOWN, from);
+    play.play(2);
+    WindowPlay::motion(from, to);
+    play.play(2);
+    WindowPlay::button(SDL_MOUSEBUTTONUP, to);
+    play.play(2);
+    const float turned = glm::degrees(
+        std::acos(std::clamp(glm::dot(facing, player->transform().forward()), -1.f, 1.f)));
+    EXPECT_GT(turned, 20.f) << "the drag turns the view";
+
+    const glm::vec2 pause = session.engine()
+                                .find("/Canvas/PauseButton")
+                                ->getComponent<engine::RectTransform>()
+                                ->screenRect()
+                                .center();
+    WindowPlay::button(SDL_MOUSEBUTTONDOWN, pause);
+    play.play(2);
+    WindowPlay::button(SDL_MOUSEBUTTONUP, pause);
+    play.play(2);
+    EXPECT_TRUE(panel->activeInHierarchy()) << "the click presses the pause button";
 }
 
 }  // namespace
