@@ -9,9 +9,10 @@
 
 namespace engine {
 
-// A column of controls that closes up: the places are where the scene puts the listed items,
-// in the listed order, and the items switched on take the first places, so one switched off
-// (the menu's resume button before there is a game to resume) leaves no gap. The places keep
+// A column (or row) of controls that closes up: the places are where the scene puts the listed
+// items, in the listed order, and the items switched on take the first places, so one switched
+// off (the menu's resume button before there is a game to resume, an item the player has not
+// found yet) leaves no gap. The places keep
 // the scene's anchors, pivots and offsets, so the column sits wherever the scene puts it, on any
 // screen; only which item stands in which place changes. Laid out late in every frame, so an item
 // shown or hidden by any behaviour's update is in its place before the frame is drawn and before
