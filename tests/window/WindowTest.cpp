@@ -214,6 +214,29 @@ void focus(SDL_WindowEventID change) {
     SDL_PushEvent(&event);
 }
 
+// The mouse's left button pressed or let go at `at`, in the UI's screen points (from the bottom
+// left), as SDL's window pixels (from the top left).
+void pushMouseButton(Uint32 type, glm::vec2 at) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = static_cast<int>(at.x);
+    event.button.y = kHeight - static_cast<int>(at.y);
+    SDL_PushEvent(&event);
+}
+
+// The mouse moved from `from` to `to` with its left button held.
+void pushMouseDrag(glm::vec2 from, glm::vec2 to) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = static_cast<int>(to.x);
+    event.motion.y = kHeight - static_cast<int>(to.y);
+    event.motion.xrel = static_cast<int>(to.x) - static_cast<int>(from.x);
+    event.motion.yrel = static_cast<int>(from.y) - static_cast<int>(to.y);
+    SDL_PushEvent(&event);
+}
+
 // A player's session, recorded: SDL's own event queue is fed what a mouse and a keyboard would
 // send, at set displayed frames, and the loop runs on a clock that advances one step a frame.
 class RecordedSession {
@@ -386,15 +409,17 @@ private:
                 break;
             case Stage::Press:
                 if (!shown(kSlider)) break;
-                mouse(SDL_MOUSEBUTTONDOWN, alongSlider(0.25f));
+                mouseAt_ = alongSlider(0.25f);
+                pushMouseButton(SDL_MOUSEBUTTONDOWN, mouseAt_);
                 stage_ = Stage::Drag;
                 break;
             case Stage::Drag:
-                mouse(SDL_MOUSEMOTION, alongSlider(kDraggedTo));
+                pushMouseDrag(mouseAt_, alongSlider(kDraggedTo));
+                mouseAt_ = alongSlider(kDraggedTo);
                 stage_ = Stage::Release;
                 break;
             case Stage::Release:
-                mouse(SDL_MOUSEBUTTONUP, alongSlider(kDraggedTo));
+                pushMouseButton(SDL_MOUSEBUTTONUP, mouseAt_);
                 stage_ = Stage::Signal;
                 break;
             case Stage::Signal:
@@ -426,38 +451,17 @@ private:
     }
     bool clickIfShown(const std::string& path) {
         if (!shown(path)) return false;
-        mouse(SDL_MOUSEBUTTONDOWN, rectOf(path).center());
-        mouse(SDL_MOUSEBUTTONUP, rectOf(path).center());
+        pushMouseButton(SDL_MOUSEBUTTONDOWN, rectOf(path).center());
+        pushMouseButton(SDL_MOUSEBUTTONUP, rectOf(path).center());
         return true;
     }
-    // SDL's window pixels, from the top-left.
-    void mouse(Uint32 type, glm::vec2 at) {
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(at.x);
-        const int y = kHeight - static_cast<int>(at.y);
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.xrel = x - mouseAt_.x;
-            event.motion.yrel = y - mouseAt_.y;
-            event.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        mouseAt_ = {x, y};
-        SDL_PushEvent(&event);
-    }
-
     GameSession& session_;
     int signal_;
     WindowLoop loop_;
     Stage stage_ = Stage::Privacy;
     int displayFrame_ = 0;
     int raisedAt_ = -1;
-    glm::ivec2 mouseAt_{0, 0};
+    glm::vec2 mouseAt_{0.f, 0.f};  // where the slider was pressed, then dragged to
 };
 
 // The system's shutdown, a closed terminal and Ctrl-C end the window's session within a frame or
@@ -537,25 +541,6 @@ public:
         event.type = SDL_KEYUP;
         SDL_PushEvent(&event);
     }
-    // The mouse's left button at `at` in the UI's screen points (from the bottom left).
-    static void button(Uint32 type, glm::vec2 at) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = static_cast<int>(at.x);
-        event.button.y = kHeight - static_cast<int>(at.y);
-        SDL_PushEvent(&event);
-    }
-    static void motion(glm::vec2 from, glm::vec2 to) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.state = SDL_BUTTON_LMASK;
-        event.motion.x = static_cast<int>(to.x);
-        event.motion.y = kHeight - static_cast<int>(to.y);
-        event.motion.xrel = static_cast<int>(to.x - from.x);
-        event.motion.yrel = -static_cast<int>(to.y - from.y);
-        SDL_PushEvent(&event);
-    }
 
 private:
     double tick() { return ++displayFrame_ * session_.options().frameStep; }
@@ -596,11 +581,11 @@ TEST_F(WindowTest, AfterTheBackKeyTwiceTheMouseStillTurnsTheViewAndPressesTheBut
     const glm::vec3 facing = player->transform().forward();
     const glm::vec2 from{700.f, 360.f};
     const glm::vec2 to{1020.f, 360.f};
-    WindowPlay::button(SDL_MOUSEBUTTONDOWN, from);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, from);
     play.play(2);
-    WindowPlay::motion(from, to);
+    pushMouseDrag(from, to);
     play.play(2);
-    WindowPlay::button(SDL_MOUSEBUTTONUP, to);
+    pushMouseButton(SDL_MOUSEBUTTONUP, to);
     play.play(2);
     const float turned = glm::degrees(
         std::acos(std::clamp(glm::dot(facing, player->transform().forward()), -1.f, 1.f)));
@@ -611,9 +596,9 @@ TEST_F(WindowTest, AfterTheBackKeyTwiceTheMouseStillTurnsTheViewAndPressesTheBut
                                 ->getComponent<engine::RectTransform>()
                                 ->screenRect()
                                 .center();
-    WindowPlay::button(SDL_MOUSEBUTTONDOWN, pause);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, pause);
     play.play(2);
-    WindowPlay::button(SDL_MOUSEBUTTONUP, pause);
+    pushMouseButton(SDL_MOUSEBUTTONUP, pause);
     play.play(2);
     EXPECT_TRUE(panel->activeInHierarchy()) << "the click presses the pause button";
 }
