@@ -172,10 +172,6 @@ engine::ScreenRect onScreen(const engine::SceneObject& item, const engine::Camer
     return rect;
 }
 
-bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
 // The held lantern and gun, at rest, show whole on every screen shape the game ships for, the
 // upright phone too; held sideways, the gun stays clear of the buttons in the bottom-right
 // corner, where the thumb that fires and jumps would hide it.
@@ -216,7 +212,7 @@ TEST_F(PlayerPrefabTest, TheHeldLanternAndGunShowWholeAndClearOfTheThumbsButtons
             for (const char* button : cornerButtons) {
                 const auto* control = engine.find(std::string("/Player/Canvas/") + button)
                                           ->getComponent<engine::RectTransform>();
-                EXPECT_FALSE(overlap(rect, control->screenRect())) << "under " << button;
+                EXPECT_FALSE(rect.overlaps(control->screenRect())) << "under " << button;
             }
         }
     }
