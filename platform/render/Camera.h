@@ -7,7 +7,9 @@
 namespace engine {
 
 // A perspective camera at its object's position, looking along the object's forward direction.
-// The field of view is vertical, in degrees; the horizontal one follows the screen's aspect.
+// The field of view is vertical, in degrees; the horizontal one follows the screen's aspect, but
+// a screen held upright widens the view until it sees to the sides about as far as a squarish
+// sideways one, within a limit (see `drawnFieldOfView`).
 class Camera : public Behaviour {
 public:
     // The first enabled camera on an active object tagged "MainCamera", else the first enabled
@@ -16,6 +18,10 @@ public:
 
     float fieldOfView() const { return fieldOfView_; }
     void setFieldOfView(float degrees);  // kept within 1..179
+    // The vertical field of view the picture is drawn with on a screen `aspect` (width over
+    // height) wide: the set one on sideways screens, wider on tall ones. The renderer and the
+    // projections below both use it, so what is drawn and what is marked agree.
+    float drawnFieldOfView(float aspect) const;
     float nearClipPlane() const { return nearClipPlane_; }
     float farClipPlane() const { return farClipPlane_; }
 

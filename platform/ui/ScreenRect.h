@@ -15,6 +15,11 @@ struct ScreenRect {
     bool contains(glm::vec2 point) const {
         return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
     }
+    // Rectangles that only touch along an edge do not overlap: neither hides any of the other.
+    bool overlaps(const ScreenRect& other) const {
+        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y &&
+               other.min.y < max.y;
+    }
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -10,6 +12,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "player/HandsHolder.h"
 #include "player/HeadBob.h"
@@ -149,6 +154,68 @@ TEST_F(PlayerPrefabTest, ASwitchLowersAndRaisesTheArmsAndAShotKicksTheGun) {
     frames(20);
     EXPECT_EQ(gun->transform().localPosition(), gunRest) << "settled back";
     EXPECT_NEAR((gun->transform().localRotation() * glm::vec3(0.f, 0.f, 1.f)).y, 0.f, 1e-5f);
+}
+
+// Where a held item shows: the screen rectangle around the corners of its pieces' boxes.
+engine::ScreenRect onScreen(const engine::SceneObject& item, const engine::Camera& eye) {
+    constexpr float kFar = std::numeric_limits<float>::max();
+    engine::ScreenRect rect{{kFar, kFar}, {-kFar, -kFar}};
+    for (const auto* piece : item.getComponentsInChildren<engine::MeshRenderer>()) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 box{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                corner & 4 ? 0.5f : -0.5f};
+            const glm::vec3 at = eye.worldToScreenPoint(piece->transform().transformPoint(box));
+            rect.min = glm::min(rect.min, glm::vec2(at));
+            rect.max = glm::max(rect.max, glm::vec2(at));
+        }
+    }
+    return rect;
+}
+
+// The held lantern and gun, at rest, show whole on every screen shape the game ships for, the
+// upright phone too; held sideways, the gun stays clear of the buttons in the bottom-right
+// corner, where the thumb that fires and jumps would hide it.
+TEST_F(PlayerPrefabTest, TheHeldLanternAndGunShowWholeAndClearOfTheThumbsButtons) {
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {720, 1280}, {900, 600}};
+    const char* cornerButtons[] = {"JumpButton", "ShootButton", "ReloadButton", "BulletCounter"};
+    auto* items = player->getComponent<ItemChange>();
+    ASSERT_NE(items, nullptr);
+    const auto* eye = engine.find("/Player/Head/Sway/Eye")->getComponent<engine::Camera>();
+    ASSERT_NE(eye, nullptr);
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            engine.tick(engine::Clock::fixedStep);
+    };
+    frames(400);  // the hands settle from the eye down to where they rest in the first seconds
+    for (const Shape& shape : shapes) {
+        engine::Screen::setSize(shape.width, shape.height);
+        const std::string name = std::to_string(shape.width) + " x " + std::to_string(shape.height);
+        const bool sideways = shape.width > shape.height;
+        for (auto [index, switchTo] : {std::pair{ItemChange::kLantern, &ItemChange::SwitchToLight},
+                                       std::pair{ItemChange::kGun, &ItemChange::SwitchToGun}}) {
+            (items->*switchTo)();
+            frames(40);
+            const engine::SceneObject& item = *items->Items[index];
+            SCOPED_TRACE(name + ", " + item.name());
+            const engine::ScreenRect rect = onScreen(item, *eye);
+            SCOPED_TRACE("at (" + std::to_string(rect.min.x) + ", " + std::to_string(rect.min.y) +
+                         ")-(" + std::to_string(rect.max.x) + ", " + std::to_string(rect.max.y) +
+                         ")");
+            EXPECT_GE(rect.min.x, 0.f);
+            EXPECT_GE(rect.min.y, 0.f);
+            EXPECT_LE(rect.max.x, static_cast<float>(shape.width));
+            EXPECT_LE(rect.max.y, static_cast<float>(shape.height));
+            if (!sideways) continue;
+            for (const char* button : cornerButtons) {
+                const auto* control = engine.find(std::string("/Player/Canvas/") + button)
+                                          ->getComponent<engine::RectTransform>();
+                EXPECT_FALSE(rect.overlaps(control->screenRect())) << "under " << button;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -79,6 +79,39 @@ TEST_F(CameraTest, TheProjectionFollowsTheCamerasPoseFieldOfViewAndTheScreen) {
     EXPECT_NEAR(screen.y, 640.f, 1e-2);
 }
 
+// Sideways screens keep the set vertical view; a taller one widens it until it sees to the sides
+// as far as a 4:3 screen would, but never to more than twice its height, and a wider setting
+// (running) still widens an upright view. The picture the renderer draws agrees with the marks.
+TEST_F(CameraTest, AnUprightScreenSeesToTheSidesAsASquarishSidewaysOneWithinALimit) {
+    struct Case {
+        const char* what;
+        int width, height;
+        float fieldOfView;
+        float halfWidthAtOne;  // the view's half-width at a depth of one
+    };
+    const float tan30 = std::tan(glm::radians(30.f));
+    const Case cases[] = {
+        {"sideways, as set", 1280, 720, 60.f, tan30 * 1280.f / 720.f},
+        {"a small window, as set", 900, 600, 60.f, tan30 * 1.5f},
+        {"4:3, as set", 960, 720, 60.f, tan30 * 4.f / 3.f},
+        {"nearly square: as wide as 4:3", 900, 1000, 60.f, tan30 * 4.f / 3.f},
+        {"upright: twice as tall at most", 720, 1280, 60.f, tan30 * 2.f * 720.f / 1280.f},
+        {"upright, running", 720, 1280, 65.f, std::tan(glm::radians(32.5f)) * 2.f * 720.f / 1280.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::setSize(c.width, c.height);
+        camera->setFieldOfView(c.fieldOfView);
+        const glm::vec3 rightEdge = camera->worldToScreenPoint({c.halfWidthAtOne * 3.f, 0.f, 3.f});
+        EXPECT_NEAR(rightEdge.x, static_cast<float>(c.width), 1e-2);
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        const float drawnHalfHeight =
+            std::tan(glm::radians(camera->drawnFieldOfView(aspect)) * 0.5f);
+        EXPECT_NEAR(drawnHalfHeight * aspect, c.halfWidthAtOne, 1e-4) << "drawn as marked";
+        EXPECT_EQ(camera->fieldOfView(), c.fieldOfView) << "the setting is kept as it is";
+    }
+}
+
 TEST_F(CameraTest, FieldOfViewStaysAProperAngle) {
     const std::pair<float, float> cases[] = {{40.f, 40.f}, {0.f, 1.f}, {-5.f, 1.f}, {200.f, 179.f}};
     for (auto [set, kept] : cases) {

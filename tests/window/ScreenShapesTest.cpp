@@ -180,10 +180,6 @@ void collect(const engine::SceneObject& object, const engine::ScreenRect& screen
         collect(*child, screen, found);
 }
 
-bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
 bool inside(const engine::ScreenRect& rect, const Shape& shape) {
     return rect.min.x >= 0.f && rect.min.y >= 0.f && rect.max.x <= shape.width &&
            rect.max.y <= shape.height;
@@ -266,18 +262,18 @@ TEST_F(ScreenShapesTest,
                 EXPECT_GE(std::min(a.rect.size().x, a.rect.size().y), fingerOn(shape))
                     << "smaller than a finger";
                 if (screen.bannerShows) {
-                    EXPECT_FALSE(overlap(a.rect, banner))
+                    EXPECT_FALSE(a.rect.overlaps(banner))
                         << "under the banner " << describe(banner);
                 }
                 for (std::size_t j = i + 1; j < controls.size(); ++j) {
                     const Control& b = controls[j];
                     if (mayLieOnEachOther(a, b)) continue;
-                    EXPECT_FALSE(overlap(a.rect, b.rect))
+                    EXPECT_FALSE(a.rect.overlaps(b.rect))
                         << "under or over " << b.path << " at " << describe(b.rect);
                 }
                 if (a.isLookArea) continue;
                 for (const Control& readout : found.readouts) {
-                    EXPECT_FALSE(overlap(a.rect, readout.rect))
+                    EXPECT_FALSE(a.rect.overlaps(readout.rect))
                         << "over " << readout.path << " at " << describe(readout.rect);
                 }
             }

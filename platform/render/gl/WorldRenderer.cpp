@@ -278,8 +278,9 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     gl::ClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
-    const glm::mat4 projection = glm::perspective(glm::radians(camera->fieldOfView()), aspect,
-                                                  camera->nearClipPlane(), camera->farClipPlane());
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(camera->drawnFieldOfView(aspect)), aspect,
+                         camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
     meshProgram_.use();
