@@ -71,10 +71,10 @@ engine::Sequence CrossPromo::GetSettingsOfStore() {
     std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(storeSettingLink);
     while (!request->done())
         co_await engine::nextFrame();
-    if (!request->succeeded()) {
-        stopForTheRun(request->error());
-        co_return;
-    }
+    // A failed request ends the cross-promotion for the run without a log line: a phone without
+    // a connection is where the game often runs, and that is nothing to report at every start.
+    // A body that holds no rotation period is the server's fault, and is named.
+    if (!request->succeeded()) co_return;
     int period = 0;
     if (!wholeNumber(request->text(), period)) {
         stopForTheRun(storeSettingLink + ": the rotation period is not a whole number");
@@ -92,10 +92,7 @@ engine::Sequence CrossPromo::GetListOfLinksOfImages(std::string url) {
     std::shared_ptr<engine::WebRequest> request = engine::WebRequest::get(url);
     while (!request->done())
         co_await engine::nextFrame();
-    if (!request->succeeded()) {
-        stopForTheRun(request->error());
-        co_return;
-    }
+    if (!request->succeeded()) co_return;
     std::string lines;
     for (const std::string& line : promoLists::wellFormedLines(request->text(), url))
         lines += (lines.empty() ? "" : "\n") + line;
@@ -117,7 +114,8 @@ void CrossPromo::ProcessTextData() {
 void CrossPromo::filterAppsText() {
     const std::string& self = engine::Application::identifier();
     for (const std::string& line : appsText) {
-        if (identifierOf(line) == self) selectCategory = static_cast<Category>(line.back() - '0');
+        if (identifierOf(line) == self)
+            selectCategory = static_cast<Category>(promoLists::ownLineCategory(line) - '0');
     }
     if (selectCategory == Category::Uncategorized) return;
     std::vector<std::string> filtered;
@@ -146,6 +144,8 @@ bool CrossPromo::rotationStep() {
         DownloadAllImages();
     }
     wholeNumber(category, categoryNo);
+    // The shown counter is kept under the app identifier itself, which the list's filter has
+    // made a store identifier: never one of the game's own keys.
     if (store().getInt(appPackage) <= 0) {
         store().setInt(appPackage, store().getInt(appPackage) + 1);
         imageLink = appPackage;
@@ -249,7 +249,9 @@ void CrossPromo::showIcon() {
         stopShowing = false;
         return;
     }
-    if (cpIcon) cpIcon->sprite = downloadedSprites.front()->sprite;
+    // The picture of the app a tap opens: the first app's would show one game and open another
+    // once the rotation has moved on.
+    GetImage();
     appPlayStoreLink = storeAddress(appPackage);
     setShown(CrossPromoGO, true);
     if (cpIcon) cpIcon->object().setActive(true);

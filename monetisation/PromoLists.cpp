@@ -1,6 +1,6 @@
 #include "monetisation/PromoLists.h"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -16,15 +16,11 @@ constexpr std::size_t kQuotedLineLength = 80;
 // preferences, so a list past this (a server gone wrong) is cut here instead of swamping the menu.
 constexpr std::size_t kMostApps = 64;
 
-// A store identifier: letters, digits and dots, as the stores use them (the underscore is the
-// list's separator, so it cannot be part of one).
-bool isStoreIdentifier(std::string_view id) {
-    if (id.empty()) return false;
-    for (const char c : id) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!std::isalnum(byte) && c != '.') return false;
-    }
-    return true;
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 std::string whyMalformed(std::string_view line, const std::set<std::string, std::less<>>& seen) {
@@ -33,13 +29,28 @@ std::string whyMalformed(std::string_view line, const std::set<std::string, std:
     if (line.find('_') == std::string_view::npos) return "no underscore";
     if (!isStoreIdentifier(identifierOf(line))) return "not a store identifier";
     if (!wholeNumber(categoryOf(line), number)) return "the category is not a number";
-    if (!std::isdigit(static_cast<unsigned char>(line.back())))
-        return "the line does not end in a category digit";
+    if (!isDigit(ownLineCategory(line))) return "no category digit after the last underscore";
     if (seen.contains(identifierOf(line))) return "the app is listed already";
     return {};
 }
 
 }  // namespace
+
+bool isStoreIdentifier(std::string_view id) {
+    int parts = 0;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = std::min(id.find('.', begin), id.size());
+        const std::string_view part = id.substr(begin, end - begin);
+        if (part.empty() || !isLetter(part.front())) return false;
+        for (const char c : part) {
+            if (!isLetter(c) && !isDigit(c)) return false;
+        }
+        ++parts;
+        if (end == id.size()) return parts >= 2;
+        begin = end + 1;
+    }
+}
 
 bool wholeNumber(std::string_view text, int& out) {
     const std::size_t begin = text.find_first_not_of(" \t\r\n");
@@ -71,6 +82,11 @@ std::string_view categoryOf(std::string_view line) {
     if (first == std::string_view::npos) return {};
     const std::string_view rest = line.substr(first + 1);
     return rest.substr(0, rest.find('_'));
+}
+
+char ownLineCategory(std::string_view line) {
+    const std::size_t last = line.rfind('_');
+    return last == std::string_view::npos || last + 1 >= line.size() ? '\0' : line[last + 1];
 }
 
 std::vector<std::string> wellFormedLines(std::string_view list, std::string_view source) {

@@ -1,4 +1,6 @@
 #include "PromoFixture.h"
+#include "flow/Progress.h"
+#include "monetisation/PromoLists.h"
 
 namespace {
 
@@ -69,6 +71,26 @@ TEST_F(CrossPromoTest, ATapOpensTheStorePageAndMovesOnAtOnce) {
     EXPECT_TRUE(icon->getComponent<engine::Animator>()->getBool("Animate"));
 }
 
+// Shown again after the rotation has moved on (the chapter selection opened and left), the icon
+// has the picture of the app a tap opens.
+TEST_F(CrossPromoTest, TheIconShowsThePictureOfTheAppATapOpens) {
+    engine::Application::setPlatform(engine::PlatformKind::Android);
+    serveIcons({"a.app_8", "b.app_8", "c.app_8"});
+    CrossPromo& promo = started(kABC);
+    runFor(0.2);
+    CrossPromo::ShowCrossPromotionIcon();
+    icon->getComponent<engine::Button>()->click();
+    ASSERT_EQ(promo.currentApp(), "b.app");
+    CrossPromo::HideCrossPromotionIcon();
+    CrossPromo::ShowCrossPromotionIcon();
+    ASSERT_TRUE(iconShown());
+    ASSERT_TRUE(picture->sprite);
+    EXPECT_EQ(picture->sprite->name, "file:promo/games/b.app_8");
+    icon->getComponent<engine::Button>()->click();
+    EXPECT_EQ(engine::Application::lastOpenedURL(),
+              "https://play.google.com/store/apps/details?id=b.app");
+}
+
 TEST_F(CrossPromoTest, AHiddenIconChangesNoCounter) {
     CrossPromo& promo = started(kABC);
     CrossPromo::HideCrossPromotionIcon();
@@ -84,7 +106,7 @@ TEST_F(CrossPromoTest, AHiddenIconChangesNoCounter) {
 }
 
 // Asked for before the list is in, the icon shows when the first picture arrives, with the
-// first app's picture; hidden in between, it stays hidden.
+// picture of the app on show (here the first); hidden in between, it stays hidden.
 TEST_F(CrossPromoTest, AShowBeforeAnyPictureWaitsForTheFirstDownload) {
     serveIcons({"a.app_8", "b.app_8", "c.app_8"});
     serve("5", kABC);
@@ -123,8 +145,9 @@ TEST_F(CrossPromoTest, MalformedLinesAreSkippedWithOneLineEach) {
 
 struct StopCase {
     const char* name;
-    const char* settings;
+    const char* settings;  // none: no settings file
     bool listThere;
+    bool logged;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -133,10 +156,11 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 
 class CrossPromoStopTest : public PromoFixture, public ::testing::WithParamInterface<StopCase> {};
 
-// Each of these ends the cross-promotion for the run with one log line; a pending show stays
-// pending and the game goes on.
+// Each of these ends the cross-promotion for the run; a pending show stays pending and the game
+// goes on. A request that fails says nothing, a settings body that is no period one log line.
 TEST_P(CrossPromoStopTest, TheCrossPromotionEndsForTheRun) {
-    serve(GetParam().settings, kABC);
+    serve(GetParam().settings ? GetParam().settings : "", kABC);
+    if (!GetParam().settings) std::filesystem::remove(content / "promo/settings.txt");
     if (!GetParam().listThere) std::filesystem::remove(content / "promo/apps.txt");
     engine::LogCapture log;
     CrossPromo& promo = makePromo();
@@ -148,15 +172,93 @@ TEST_P(CrossPromoStopTest, TheCrossPromotionEndsForTheRun) {
     int stops = 0;
     for (const auto& line : log.lines())
         stops += line.text.starts_with("cross-promotion off for this run: ") ? 1 : 0;
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops, GetParam().logged ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CrossPromoStopTest,
-                         ::testing::Values(StopCase{"PeriodZero", "0", true},
-                                           StopCase{"PeriodNegative", "-5", true},
-                                           StopCase{"PeriodNotANumber", "five", true},
-                                           StopCase{"NoList", "5", false}),
+                         ::testing::Values(StopCase{"PeriodZero", "0", true, true},
+                                           StopCase{"PeriodNegative", "-5", true, true},
+                                           StopCase{"PeriodNotANumber", "five", true, true},
+                                           StopCase{"NoSettings", nullptr, true, false},
+                                           StopCase{"NoList", "5", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rotation a list gives, and what the filter leaves out of it. Each case starts on a store
+// that holds a player's progress and volumes, and a line of the list never changes them.
+struct ListCase {
+    const char* name;
+    const char* list;
+    std::vector<std::string> rotation;
+    int skipped;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CrossPromoListTest : public CrossPromoTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    CrossPromoListTest() {
+        prefs.setInt(progress::kLevelLocked, 3);
+        prefs.setInt(progress::kMissionSelected, 2);
+        prefs.setInt(progress::kNewGame, 1);
+        prefs.setFloat(progress::kMusic, 0.25f);
+        prefs.setFloat(progress::kSound, 0.5f);
+    }
+};
+
+TEST_P(CrossPromoListTest, TheRotationShowsTheWellFormedApps) {
+    engine::LogCapture log;
+    CrossPromo& promo = started(GetParam().list);
+    EXPECT_EQ(rotation(promo, static_cast<int>(GetParam().rotation.size())), GetParam().rotation);
+    int skipped = 0;
+    for (const auto& line : log.lines())
+        skipped += line.text.find("skipped") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(skipped, GetParam().skipped);
+    EXPECT_EQ(prefs.getInt(progress::kLevelLocked), 3);
+    EXPECT_EQ(prefs.getInt(progress::kMissionSelected), 2);
+    EXPECT_EQ(prefs.getInt(progress::kNewGame), 1);
+    EXPECT_EQ(prefs.typeOf(progress::kMusic), engine::PrefsType::Float);
+    EXPECT_EQ(prefs.getFloat(progress::kMusic), 0.25f);
+    EXPECT_EQ(prefs.getFloat(progress::kSound), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CrossPromoListTest,
+    ::testing::Values(
+        ListCase{"TheGameKeysAreNoApps",
+                 "LevelLocked_8\nNewGame_8\nMusic_8\nSound_8\nMissionSelected_8\nGameToShow_8\n"
+                 "h.one_8\nh.two_8",
+                 {"h.one", "h.two", "h.one", "h.two"},
+                 6},
+        ListCase{"OnlyReverseDomainIdentifiers",
+                 "app_8\n.h.one_8\nh..one_8\nh.one._8\n1h.one_8\nh.1one_8\nh.one_8\nh.two_8",
+                 {"h.one", "h.two", "h.one"},
+                 6},
+        ListCase{"TheOwnCategoryIsTheCharacterAfterTheLastUnderscore",
+                 "com.gravelight.game_18\nh.one_8\na.one_1\na.two_1",
+                 {"a.one", "a.two", "a.one"},
+                 0},
+        ListCase{"TheOwnCategoryAfterAThirdField",
+                 "com.gravelight.game_1_8\na.one_1\nh.one_8\nh.two_8",
+                 {"h.one", "h.two", "h.one"},
+                 0},
+        ListCase{"NoDigitAfterTheLastUnderscore",
+                 "h.one_8_\nh.two_8_x\nh.three_8",
+                 {"h.three", "h.three"},
+                 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The shown counters live under the app identifiers, which the list's filter keeps to store
+// identifiers: none of the game's own keys is one.
+TEST(CrossPromoKeys, NoGameKeyIsAStoreIdentifier) {
+    for (const std::string_view key : {progress::kLevelLocked, progress::kMissionSelected,
+                                       progress::kMissionNo, progress::kNewGame, progress::kMusic,
+                                       progress::kSound, std::string_view(CrossPromo::kGameToShow)})
+        EXPECT_FALSE(promoLists::isStoreIdentifier(key)) << key;
+    EXPECT_TRUE(promoLists::isStoreIdentifier("com.ashgrovegames.hollowmanor"));
+    EXPECT_TRUE(promoLists::isStoreIdentifier("h.one2"));
+}
 
 TEST_F(CrossPromoTest, ALaterCopyResetsTheIndexAndGoes) {
     CrossPromo& promo = started(kABC);

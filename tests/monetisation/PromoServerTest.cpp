@@ -110,10 +110,15 @@ TEST_P(PromoServerTest, TheMenuKeepsWorking) {
     ASSERT_TRUE(engine.loadSceneNow("MainMenu"));
     settle();
     EXPECT_EQ(engine::WebRequests::current().inFlight(), 0u);
+    // Nothing the server sends reaches the game's progress: no chapter past the first unlocked,
+    // no resume button.
+    EXPECT_EQ(prefs.getInt("LevelLocked"), 0);
+    EXPECT_EQ(prefs.getInt("NewGame"), 0);
+    EXPECT_FALSE(engine.find("/Canvas/MainPanel/ResumeButton")->activeSelf());
 
     const engine::Image* picture =
         engine.find("/CrossPromo/Icon/Picture")->getComponent<engine::Image>();
-    EXPECT_EQ(picture->sprite != nullptr, served.pictureShown);
+    ASSERT_EQ(picture->sprite != nullptr, served.pictureShown);
     if (served.pictureShown) {
         EXPECT_EQ(picture->sprite->name, server.url("/games/h.one_8"));
         EXPECT_TRUE(engine.find("/CrossPromo/Icon")->activeSelf());
@@ -155,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                    kStar, false},
         ServerCase{"HugeList", kPeriod, Reply{200, std::string(2u << 20, 'a'), false, ""}, kStar,
                    false},
+        ServerCase{"ListNamesTheGameKeys", kPeriod,
+                   Reply{200, "LevelLocked_8\nNewGame_8\nMusic_8\n" + kApps, false, ""}, kStar,
+                   true},
         ServerCase{"EndlessList", kPeriod, Reply{200, endlessList(), false, ""}, kStar, true},
         ServerCase{"ListNotFound", kPeriod, Reply{404, "", false, ""}, kStar, false},
         ServerCase{"BadPictures", kPeriod, kList,
