@@ -181,7 +181,9 @@ std::string LaunchOptions::helpText() {
            "  --dt SECONDS        the frame step, from 0.0001 to 1/3 (default 1/60)\n"
            "  --max-seconds N     stop after N seconds of simulated time (default 600; headless "
            "and scenarios)\n"
-           "  --log FILE          also write the log to FILE\n"
+           "  --log FILE          also write the log to FILE (outside the data folder, as for "
+           "--record\n"
+           "                      and --screenshot)\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"
            "  --app-id ID         the application identifier\n"
            "  --width W           the screen's width in pixels (default 1280)\n"
@@ -192,7 +194,9 @@ std::string LaunchOptions::helpText() {
            "  --format-scene FILE rewrite a scene or prefab file in the canonical compact form\n"
            "  --ads-config FILE   how the simulated ads behave (default ads.json in the "
            "content folder)\n"
-           "  --record FILE       write the session's input as a scenario that replays it\n"
+           "  --record FILE       write the window's input as a scenario that replays it (not "
+           "with\n"
+           "                      --headless)\n"
            "  --screenshot FILE   write a PNG of the last frame on exit\n"
            "  --frames N          exit after N frames\n"
            "  --bench-render N    draw N frames and print the median and 95th-percentile frame "
@@ -204,8 +208,11 @@ std::string LaunchOptions::helpText() {
            "player's\n"
            "quit would), 1 when a step of the scenario fails, 2 for bad arguments, a file "
            "or folder\n"
-           "that cannot be read or used, a data folder another game is running on, or content\n"
-           "that does not load (--check-content).\n";
+           "that cannot be read or used (--ads-config, --script, --log, a data folder nothing "
+           "can be\n"
+           "saved in), an output file in the data folder, a data folder another game is running "
+           "on,\n"
+           "or content that does not load (--check-content).\n";
 }
 
 }  // namespace gravelight
