@@ -181,9 +181,7 @@ std::string LaunchOptions::helpText() {
            "  --dt SECONDS        the frame step, from 0.0001 to 1/3 (default 1/60)\n"
            "  --max-seconds N     stop after N seconds of simulated time (default 600; headless "
            "and scenarios)\n"
-           "  --log FILE          also write the log to FILE (outside the data folder, as for "
-           "--record\n"
-           "                      and --screenshot)\n"
+           "  --log FILE          also write the log to FILE\n"
            "  --platform KIND     android, iphone or desktop (default desktop)\n"
            "  --app-id ID         the application identifier\n"
            "  --width W           the screen's width in pixels (default 1280)\n"
@@ -210,9 +208,10 @@ std::string LaunchOptions::helpText() {
            "or folder\n"
            "that cannot be read or used (--ads-config, --script, --log, a data folder nothing "
            "can be\n"
-           "saved in), an output file in the data folder, a data folder another game is running "
-           "on,\n"
-           "or content that does not load (--check-content).\n";
+           "saved in), an output file (--log, --record, --screenshot) on the store's or the lock's "
+           "file,\n"
+           "a data folder another game is running on, or content that does not load "
+           "(--check-content).\n";
 }
 
 }  // namespace gravelight
