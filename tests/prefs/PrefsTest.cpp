@@ -334,9 +334,11 @@ struct DataDirCase {
     std::string expected;
 };
 
-// Where the data lives when $HOME says nothing usable: the home the system keeps for the user.
+// Where the data lives when $HOME says nothing usable: the home the system keeps for the user;
+// nowhere (never the working folder) for a user the system does not know.
 std::string dataDirInTheUsersHome() {
-    return std::string(::getpwuid(::getuid())->pw_dir) + "/.local/share/gravelight";
+    const passwd* user = ::getpwuid(::getuid());
+    return user ? std::string(user->pw_dir) + "/.local/share/gravelight" : "";
 }
 
 class PrefsDataDirTest : public ::testing::TestWithParam<DataDirCase> {};
