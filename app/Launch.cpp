@@ -1,5 +1,8 @@
 #include "app/Launch.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,37 +54,76 @@ private:
     bool opened_ = false;
 };
 
-// A data folder that is a file would leave the store in memory: the run would look fine and
-// save nothing.
-bool checkDataDir(const LaunchOptions& options, std::string& error) {
-    const std::filesystem::path folder = GameSession::dataDirFor(options);
+// `path` as the system reaches it: absolute, its links followed as far as they lead.
+std::filesystem::path resolved(const std::filesystem::path& path) {
     std::error_code ignored;
-    if (!std::filesystem::exists(folder, ignored) || std::filesystem::is_directory(folder, ignored))
-        return true;
-    error = "--data-dir takes a folder, and " + folder.string() + " is a file";
+    std::filesystem::path full =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+    return full.filename().empty() ? full.parent_path() : full;
+}
+
+// What of the game's own in the data folder `file` is, or empty: the store, its journal, log and
+// index and the copies of a damaged store moved aside (all named after the store), and the lock.
+// Names not taken yet count too: the store or the lock may take them later in the run.
+std::string gameFileAt(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+    const std::filesystem::path store = dataDir / engine::Prefs::kFileName;
+    std::error_code ignored;
+    if (std::filesystem::equivalent(file, store, ignored)) return store.string();
+    const std::filesystem::path target = resolved(file);
+    if (target.parent_path() != resolved(dataDir)) return {};
+    const std::string name = target.filename().string();
+    if (name.starts_with(engine::Prefs::kFileName) || name == engine::DataDirLock::kFileName)
+        return (dataDir / name).string();
+    return {};
+}
+
+// Writing an output file truncates it: on the store or its journal that would lose every saved
+// value and the next start would take the store for damaged; on a copy moved aside it would
+// lose what that copy kept.
+bool checkOutputFile(const char* option, const std::filesystem::path& file,
+                     const std::filesystem::path& dataDir, std::string& error) {
+    if (file.empty()) return true;
+    const std::string gameFile = gameFileAt(file, dataDir);
+    if (gameFile.empty()) return true;
+    const bool isLock =
+        std::filesystem::path(gameFile).filename() == engine::DataDirLock::kFileName;
+    error = std::string(option) + " " + file.string() + " is " +
+            (isLock ? "the data folder's lock file " : "the preferences store's file ") + gameFile +
+            "; name another file";
     return false;
 }
 
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ignored;
-    if (std::filesystem::equivalent(a, b, ignored)) return true;
-    return std::filesystem::weakly_canonical(a, ignored) ==
-           std::filesystem::weakly_canonical(b, ignored);
+bool checkOutputFiles(const LaunchOptions& options, std::string& error) {
+    const std::filesystem::path dataDir = GameSession::dataDirFor(options);
+    return checkOutputFile("--log", options.logFile, dataDir, error) &&
+           checkOutputFile("--record", options.recordFile, dataDir, error) &&
+           checkOutputFile("--screenshot", options.screenshotFile, dataDir, error);
 }
 
-// Opening the log truncates its file: on the store or its journal that would lose every saved
-// value, and the next start would take the store for damaged.
-bool checkLogFile(const LaunchOptions& options, std::string& error) {
-    if (options.logFile.empty()) return true;
-    const std::filesystem::path store = GameSession::dataDirFor(options) / engine::Prefs::kFileName;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-        const std::filesystem::path file = store.string() + suffix;
-        if (!sameFile(options.logFile, file)) continue;
-        error = "--log " + options.logFile.string() + " is the preferences store's file " +
-                file.string() + "; name another file";
-        return false;
+// The recorder hears the window's input; headless there is none, and a run that ends with no
+// recording would look like one that worked.
+bool checkRecording(const LaunchOptions& options, std::string& error) {
+    if (!options.headless || options.recordFile.empty()) return true;
+    error = "--record records the input of the window, and --headless opens none";
+    return false;
+}
+
+// A named configuration that cannot be read would leave the ads on their defaults with a log
+// line only: the run would not be the one asked for.
+bool checkAdsConfig(const std::filesystem::path& file, std::string& error) {
+    if (file.empty()) return true;
+    std::string why;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else {
+        ::close(fd);
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored)) why = "it is a folder";
     }
-    return true;
+    if (why.empty()) return true;
+    error = "cannot read the ads configuration " + file.string() + " (--ads-config): " + why;
+    return false;
 }
 
 // The script, read and checked: a step naming no command or with the wrong number of words
@@ -95,14 +137,23 @@ std::optional<ScenarioScript> loadScenario(const std::filesystem::path& file, st
     return script;
 }
 
-// One game per data folder: a second one on it stops here, before it touches the store.
-bool lockDataDir(engine::DataDirLock& lock, const LaunchOptions& options, std::ostream& err) {
-    std::string error;
-    switch (lock.take(GameSession::dataDirFor(options), error)) {
+// One game per data folder: a second one on it stops here, before it touches the store, and so
+// does a run on a folder where nothing could be saved.
+bool lockDataDir(engine::DataDirLock& lock, const LaunchOptions& options, std::string& error) {
+    const std::filesystem::path folder = GameSession::dataDirFor(options);
+    if (folder.empty()) {
+        error =
+            "no data folder: neither $XDG_DATA_HOME nor $HOME names one and the user has no "
+            "home; name one with --data-dir";
+        return false;
+    }
+    switch (lock.take(folder, error)) {
         case engine::DataDirLock::Outcome::Taken:
             return true;
         case engine::DataDirLock::Outcome::TakenByAnother:
-            err << "gravelight: " << error << "\n";
+            return false;
+        case engine::DataDirLock::Outcome::Unusable:
+            error += "; name another with --data-dir";
             return false;
         case engine::DataDirLock::Outcome::Failed:
             engine::Log::warning(error + "; playing on without the lock");
@@ -207,8 +258,6 @@ int playInWindow(GameSession& session, Display& display, Scenario& scenario, Sce
 
 int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
          std::ostream& out, std::ostream& err) {
-    engine::DataDirLock dataLock;
-    if (!lockDataDir(dataLock, options, err)) return kBadStart;
     ScenarioLog log;
     reportDamagedContent(options.contentDir);
     std::string error;
@@ -283,6 +332,7 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Everything of the run (the log file, the application, the store, the engine) lives in it:
     // the caller's context when there is one (a test capturing the log), else one of its own.
     engine::ContextUse run;
+    const FileSizeSignalIgnored fileSizeLimit;
     const auto badStart = [&err](const std::string& error) {
         err << "gravelight: " << error << "\n";
         return kBadStart;
@@ -296,6 +346,8 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (!options->sceneToFormat.empty()) return formatScene(*options, err);
     if (options->checkContentOnly) return checkContent(options->contentDir, out, err);
+    if (!checkRecording(*options, error) || !checkAdsConfig(options->adsConfig, error))
+        return badStart(error);
     std::optional<ScenarioScript> script;
     if (!options->script.empty()) {
         script = loadScenario(options->script, error);
@@ -305,10 +357,11 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     DemoData demoData;
     if (!demoData.prepare(runOptions, error)) return badStart(error);
     // Checked before the log file is opened (which truncates it) and the store is touched.
-    if (!checkDataDir(runOptions, error) || !checkLogFile(runOptions, error))
-        return badStart(error);
+    if (!checkOutputFiles(runOptions, error)) return badStart(error);
     LogFile logFile;
     if (!logFile.open(options->logFile, error)) return badStart(error);
+    engine::DataDirLock dataLock;
+    if (!lockDataDir(dataLock, runOptions, error)) return badStart(error);
     const StopSignals stopSignals;
     return play(runOptions, script, out, err);
 }

@@ -192,7 +192,9 @@ std::string LaunchOptions::helpText() {
            "  --format-scene FILE rewrite a scene or prefab file in the canonical compact form\n"
            "  --ads-config FILE   how the simulated ads behave (default ads.json in the "
            "content folder)\n"
-           "  --record FILE       write the session's input as a scenario that replays it\n"
+           "  --record FILE       write the window's input as a scenario that replays it (not "
+           "with\n"
+           "                      --headless)\n"
            "  --screenshot FILE   write a PNG of the last frame on exit\n"
            "  --frames N          exit after N frames\n"
            "  --bench-render N    draw N frames and print the median and 95th-percentile frame "
@@ -204,8 +206,12 @@ std::string LaunchOptions::helpText() {
            "player's\n"
            "quit would), 1 when a step of the scenario fails, 2 for bad arguments, a file "
            "or folder\n"
-           "that cannot be read or used, a data folder another game is running on, or content\n"
-           "that does not load (--check-content).\n";
+           "that cannot be read or used (--ads-config, --script, --log, a data folder nothing "
+           "can be\n"
+           "saved in), an output file (--log, --record, --screenshot) on the store's or the lock's "
+           "file,\n"
+           "a data folder another game is running on, or content that does not load "
+           "(--check-content).\n";
 }
 
 }  // namespace gravelight

@@ -42,4 +42,15 @@ const char* StopSignals::name(int signal) {
     return "a signal";
 }
 
+FileSizeSignalIgnored::FileSizeSignalIgnored() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, &previous_);
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() {
+    sigaction(SIGXFSZ, &previous_, nullptr);
+}
+
 }  // namespace gravelight

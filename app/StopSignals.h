@@ -27,4 +27,19 @@ private:
     struct sigaction previous_[std::size(kSignals)];
 };
 
+// SIGXFSZ ignored while it lives. By default a write past the process's file-size limit
+// (`ulimit -f`) kills it on the spot, before the pending preferences are saved; ignored, the
+// write fails with EFBIG and the log and the store report it as they do a full disk, and the
+// game plays on.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored();
+    ~FileSizeSignalIgnored();
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous_;
+};
+
 }  // namespace gravelight

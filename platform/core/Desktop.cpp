@@ -1,5 +1,6 @@
 #include "platform/core/Desktop.h"
 
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,14 +43,30 @@ bool openUrl(const std::string& url) {
     return true;
 }
 
+namespace {
+
+// $HOME, else the user's home in the password database: a session started without HOME (a
+// service, `env -i`) still saves in the player's home, never in whatever folder it started in.
+// Empty when neither names an absolute folder.
+std::filesystem::path homeDir() {
+    const char* home = std::getenv("HOME");
+    if (home && std::filesystem::path(home).is_absolute()) return home;
+    const passwd* user = ::getpwuid(::getuid());
+    if (user && user->pw_dir && std::filesystem::path(user->pw_dir).is_absolute())
+        return user->pw_dir;
+    return {};
+}
+
+}  // namespace
+
 std::filesystem::path userDataDir() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
         return std::filesystem::path(dataHome) / "gravelight";
     }
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "gravelight";
-    return "gravelight";
+    const std::filesystem::path home = homeDir();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / "gravelight";
 }
 
 bool hasDisplay() {

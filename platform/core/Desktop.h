@@ -13,8 +13,9 @@ namespace engine::desktop {
 bool openUrl(const std::string& url);
 
 // Where the player's data lives: $XDG_DATA_HOME/gravelight, else
-// $HOME/.local/share/gravelight, else "gravelight" in the working folder. A relative
-// $XDG_DATA_HOME is ignored, as the XDG rules ask.
+// $HOME/.local/share/gravelight, with the home from the password database when $HOME is unset,
+// empty or relative; empty when no home is known. A relative $XDG_DATA_HOME is ignored, as the
+// XDG rules ask.
 std::filesystem::path userDataDir();
 
 // Whether there is a display to open a window on ($DISPLAY or $WAYLAND_DISPLAY).

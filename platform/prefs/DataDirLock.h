@@ -16,8 +16,13 @@ public:
         Taken,
         // Another process holds the folder: this one must not touch its store.
         TakenByAnother,
-        // The lock file cannot be made or locked (a read-only folder, say): nothing says another
-        // game is there, and the store reports for itself what it can do with the folder.
+        // The folder is not one the game can save in: a file, a link to nothing, a path it
+        // cannot make, or a folder it cannot make its lock file in. A game on it would play in
+        // memory and lose the run's progress without the player knowing.
+        Unusable,
+        // The lock file is there but cannot be locked (a file system without locks, say):
+        // nothing says another game is there, and the store reports for itself what it can do
+        // with the folder.
         Failed,
     };
 

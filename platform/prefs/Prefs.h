@@ -84,7 +84,8 @@ public:
     static Prefs& active();
     static void setActive(Prefs* store);
 
-    // The platform's folder for the player's data (desktop::userDataDir on a desktop).
+    // The platform's folder for the player's data (desktop::userDataDir on a desktop); empty
+    // when the platform knows none.
     static std::filesystem::path defaultDataDir();
 
 private:

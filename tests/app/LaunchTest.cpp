@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -242,6 +244,18 @@ TEST_F(LaunchTest, ExitStatusOfEachEnd) {
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, StartsWith("gravelight: cannot open log file"));
 
+    const auto missingAds = dataDir() / "missing-ads.json";
+    result = launchBoard({"--ads-config", missingAds.string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gravelight: cannot read the ads configuration " + missingAds.string() +
+                              " (--ads-config): No such file or directory\n");
+
+    result = launchBoard({"--record", (dataDir() / "session.scn").string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "gravelight: --record records the input of the window, and --headless opens none\n");
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "session.scn"));
+
     result = launchWith({"--headless", "--dt", "0"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
@@ -267,42 +281,87 @@ TEST_F(LaunchTest, WithoutADisplayTheWindowSaysSoAndSuggestsHeadless) {
               "with --headless\n");
 }
 
-// Refused with status 2 before the game starts, and nothing of the store touched.
-TEST_F(LaunchTest, ADataFolderOrLogThatWouldLoseTheStoreIsRefused) {
+// Refused with status 2 before the game starts, and nothing of the store touched: a data folder
+// nothing could be saved in (the run would play in memory and lose its progress unseen), and an
+// output file on one of the data folder's own, which would overwrite it or take its name.
+TEST_F(LaunchTest, AnUnusableDataFolderOrAnOutputOnItsFilesIsRefused) {
     const auto file = writeScript("plain.txt", "not a folder");
     const auto script = writeScript("save.scn", "call Probe.SavePrefs\nquit");
     ASSERT_EQ(launchBoard({"--script", script.string()}).status, 0);
     const auto store = dataDir() / engine::Prefs::kFileName;
+    const auto lockFile = dataDir() / engine::DataDirLock::kFileName;
+    const auto tooLong = dataDir() / std::string(300, 'x');
+    const auto dangling = dataDir() / "gone";
+    std::filesystem::create_symlink(dataDir() / "nowhere", dangling);
     const std::string saved = readBytes(store);
+    const auto onBoard = [this](std::vector<std::string> more) {
+        std::vector<std::string> args = boardArgs();
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // The window's own options, refused before a window opens.
+    const auto inWindow = [this](std::vector<std::string> more) {
+        std::vector<std::string> args = {"--content",  fixtures().string(), "--scene",  "Board",
+                                         "--data-dir", dataDir().string(),  "--frames", "1"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const auto notUsable = [](const std::filesystem::path& folder, const std::string& why) {
+        return "cannot use the data folder \"" + folder.string() + "\": " + why +
+               "; name another with --data-dir";
+    };
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::string error;
     };
     const Case cases[] = {
-        {"a file as the data folder",
-         {"--data-dir", file.string()},
-         "--data-dir takes a folder, and " + file.string() + " is a file"},
-        {"the log on the store",
-         {"--log", store.string()},
+        {"a file as the data folder", onBoard({"--data-dir", file.string()}),
+         notUsable(file, "it is a file")},
+        {"a data folder under a file", onBoard({"--data-dir", (file / "data").string()}),
+         notUsable(file / "data", "\"" + file.string() + "\" on its way is a file")},
+        {"a data folder's name too long", onBoard({"--data-dir", tooLong.string()}),
+         notUsable(tooLong, "it cannot be made: File name too long")},
+        {"a data folder that links to nothing", onBoard({"--data-dir", dangling.string()}),
+         notUsable(dangling, "it is a link to \"" + (dataDir() / "nowhere").string() +
+                                 "\", which is not there")},
+        {"a data folder no file can be made in", onBoard({"--data-dir", "/proc"}),
+         notUsable(
+             "/proc",
+             "cannot make its lock file \"/proc/gravelight.lock\" (No such file or directory)")},
+        {"the log on the store", onBoard({"--log", store.string()}),
          "--log " + store.string() + " is the preferences store's file " + store.string() +
              "; name another file"},
         {"the log on the store by another path",
-         {"--log", (dataDir() / "." / engine::Prefs::kFileName).string()},
+         onBoard({"--log", (dataDir() / "." / engine::Prefs::kFileName).string()}),
          "--log " + (dataDir() / "." / engine::Prefs::kFileName).string() +
              " is the preferences store's file " + store.string() + "; name another file"},
-        {"the log on the journal",
-         {"--log", store.string() + "-journal"},
+        {"the log on the journal", onBoard({"--log", store.string() + "-journal"}),
          "--log " + store.string() + "-journal is the preferences store's file " + store.string() +
              "-journal; name another file"},
-        {"the log on the write-ahead log",
-         {"--log", store.string() + "-wal"},
+        {"the log on the write-ahead log", onBoard({"--log", store.string() + "-wal"}),
          "--log " + store.string() + "-wal is the preferences store's file " + store.string() +
              "-wal; name another file"},
+        {"the log on the lock", onBoard({"--log", lockFile.string()}),
+         "--log " + lockFile.string() + " is the data folder's lock file " + lockFile.string() +
+             "; name another file"},
+        {"the picture on the store", onBoard({"--frames", "1", "--screenshot", store.string()}),
+         "--screenshot " + store.string() + " is the preferences store's file " + store.string() +
+             "; name another file"},
+        {"the picture on a damaged store moved aside",
+         onBoard({"--frames", "1", "--screenshot", store.string() + ".corrupt-1"}),
+         "--screenshot " + store.string() + ".corrupt-1 is the preferences store's file " +
+             store.string() + ".corrupt-1; name another file"},
+        {"the recording on the store", inWindow({"--record", store.string()}),
+         "--record " + store.string() + " is the preferences store's file " + store.string() +
+             "; name another file"},
+        {"the recording on the store's index", inWindow({"--record", store.string() + "-shm"}),
+         "--record " + store.string() + "-shm is the preferences store's file " + store.string() +
+             "-shm; name another file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result result = launchBoard(c.args);
+        const Result result = launchWith(c.args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, "gravelight: " + c.error + "\n");
         EXPECT_EQ(readBytes(store), saved);
@@ -349,12 +408,15 @@ TEST_F(LaunchTest, AStopSignalQuitsAndSaves) {
 // signal from outside can end it as the system's would.
 class RunWithoutScript {
 public:
-    explicit RunWithoutScript(std::vector<std::string> args) {
+    // `inChild` sets up the forked copy before it launches (a limit of its own, say).
+    explicit RunWithoutScript(std::vector<std::string> args,
+                              const std::function<void()>& inChild = {}) {
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
+            if (inChild) inChild();
             args.insert(args.end(), {"--log", "/dev/fd/" + std::to_string(fds[1])});
             std::ostringstream out, err;
             ::_exit(launch(args, out, err));
@@ -422,6 +484,22 @@ TEST_F(LaunchTest, AStopSignalEndsARunWithoutAScriptAndSaves) {
         EXPECT_THAT(run.log, HasSubstr("[info] the game quit after "));
         EXPECT_EQ(savedLevel(data.path()), 3);
     }
+}
+
+// A file-size limit (`ulimit -f`) smaller than the store's files: the save fails as on a full
+// disk, and the game says so and ends normally instead of being killed by SIGXFSZ.
+TEST_F(LaunchTest, UnderAFileSizeLimitTheSaveFailsAndIsReported) {
+    RunWithoutScript run({"--headless", "--content", fixtures().string(), "--scene", "Unsaved",
+                          "--data-dir", dataDir().string(), "--max-seconds", "1"},
+                         [] {
+                             const rlimit limit{20 * 1024, 20 * 1024};
+                             ::setrlimit(RLIMIT_FSIZE, &limit);
+                         });
+    ASSERT_TRUE(run.readLogUntil("", std::chrono::seconds(60))) << "still running: " << run.log;
+    EXPECT_EQ(run.status(), 0) << run.log;
+    EXPECT_THAT(run.log, HasSubstr("[error] cannot save the preferences to \"" +
+                                   (dataDir() / engine::Prefs::kFileName).string() + "\": "));
+    EXPECT_THAT(run.log, HasSubstr("the changes since the last save were not saved\n"));
 }
 
 TEST_F(LaunchTest, TheDemoPlaysOnAPrivateFolderRemovedAtTheEnd) {
@@ -526,26 +604,12 @@ TEST_F(LaunchTest, ASecondGameOnADataFolderSaysSoAndLeavesTheStoreAlone) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
-// A folder that cannot be locked says nothing of another game: the game plays on, and the store
-// reports for itself what it can do there.
-TEST_F(LaunchTest, ADataFolderThatCannotBeLockedStillPlays) {
-    writeBytes(dataDir() / "a file", "");
-    const std::filesystem::path unreachable = dataDir() / "a file" / "data";
-    const auto logFile = dataDir() / "run.log";
-    const Result result = launchWith({"--headless", "--content", fixtures().string(), "--scene",
-                                      "Board", "--data-dir", unreachable.string(), "--max-seconds",
-                                      "0.5", "--log", logFile.string()});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_THAT(readBytes(logFile), HasSubstr("[warning] cannot lock the data folder \"" +
-                                              unreachable.string() + "\""));
-    EXPECT_THAT(readBytes(logFile), HasSubstr("; playing on without the lock\n"));
-}
-
-// A data folder the game cannot write to: it plays on defaults, keeps what the run sets in
-// memory, and says once that nothing will be saved, however often it flushes.
-TEST_F(LaunchTest, ADataFolderThatCannotBeWrittenPlaysOnDefaultsAndSaysSoOnce) {
-    writeBytes(dataDir() / "a file", "");
-    const std::filesystem::path unwritable = dataDir() / "a file" / "data";
+// A store the game cannot open (here a folder stands where its file would be): it plays on
+// defaults, keeps what the run sets in memory, and says once that nothing will be saved, however
+// often it flushes.
+TEST_F(LaunchTest, AStoreThatCannotBeOpenedPlaysOnDefaultsAndSaysSoOnce) {
+    const std::filesystem::path unwritable = dataDir() / "data";
+    std::filesystem::create_directories(unwritable / engine::Prefs::kFileName);
     const auto logFile = dataDir() / "run.log";
     const auto script = writeScript("flushes.scn",
                                     "expect pref Level 0\n"

@@ -1,6 +1,8 @@
 #include "platform/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -329,8 +331,15 @@ struct DataDirCase {
     const char* name;
     std::optional<std::string> dataHome;
     std::optional<std::string> home;
-    const char* expected;
+    std::string expected;
 };
+
+// Where the data lives when $HOME says nothing usable: the home the system keeps for the user;
+// nowhere (never the working folder) for a user the system does not know.
+std::string dataDirInTheUsersHome() {
+    const passwd* user = ::getpwuid(::getuid());
+    return user ? std::string(user->pw_dir) + "/.local/share/gravelight" : "";
+}
 
 class PrefsDataDirTest : public ::testing::TestWithParam<DataDirCase> {};
 
@@ -347,7 +356,9 @@ INSTANTIATE_TEST_SUITE_P(
         DataDirCase{"NoDataHome", std::nullopt, "/home/ann", "/home/ann/.local/share/gravelight"},
         DataDirCase{"EmptyDataHome", "", "/home/ann", "/home/ann/.local/share/gravelight"},
         DataDirCase{"RelativeDataHome", "xdg", "/home/ann", "/home/ann/.local/share/gravelight"},
-        DataDirCase{"Neither", std::nullopt, std::nullopt, "gravelight"}),
+        DataDirCase{"Neither", std::nullopt, std::nullopt, dataDirInTheUsersHome()},
+        DataDirCase{"EmptyHome", std::nullopt, "", dataDirInTheUsersHome()},
+        DataDirCase{"RelativeHome", std::nullopt, "ann", dataDirInTheUsersHome()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
