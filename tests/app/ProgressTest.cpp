@@ -61,6 +61,7 @@ struct OutOfRangeRun {
     float music;
     std::string script;
     const char* warning;  // after the file's name
+    float sound = 0.5f;
 };
 
 const char* const kToTheMenu =
@@ -113,6 +114,11 @@ const OutOfRangeRun kOutOfRangeRuns[] = {
      "expect value /Canvas/SettingPanel/MusicSlider 0\n"
      "expect field /MusicManager AudioSource.volume 0\n",
      "holds -0.5 for \"Music\", expected 0 to 1"},
+    {"ASoundBelowZeroIsSilent", 0, 0, 0.5f,
+     "expect pref Sound -0.5\n"
+     "expect value /Canvas/SettingPanel/SoundSlider 0\n"
+     "expect field /SoundManager AudioSource.volume 0\n",
+     "holds -0.5 for \"Sound\", expected 0 to 1", -0.5f},
 };
 
 class OutOfRangeRunTest : public gravelight::testing::ScenarioTest,
@@ -135,6 +141,7 @@ TEST_P(OutOfRangeRunTest, SaysSoLeavesTheValuesAsStoredAndPlaysOn) {
         seeded.setInt(progress::kMissionSelected, run.missionSelected);
         seeded.setInt(progress::kNewGame, 1);
         seeded.setFloat(progress::kMusic, run.music);
+        seeded.setFloat(progress::kSound, run.sound);
     }
     const gravelight::Scenario::Outcome outcome = play(kToTheMenu + run.script, gameOptions());
     EXPECT_TRUE(outcome.passed) << "line " << outcome.line << ": " << outcome.reason;
@@ -147,6 +154,7 @@ TEST_P(OutOfRangeRunTest, SaysSoLeavesTheValuesAsStoredAndPlaysOn) {
     engine::Prefs saved(storeFile());
     EXPECT_EQ(saved.getInt(progress::kLevelLocked), run.levelLocked);
     EXPECT_EQ(saved.getFloat(progress::kMusic), run.music);
+    EXPECT_EQ(saved.getFloat(progress::kSound), run.sound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeRunTest, ::testing::ValuesIn(kOutOfRangeRuns),
