@@ -54,14 +54,16 @@ void MenuManager::start() {
     CrossPromo::ShowCrossPromotionIcon();
     withAds([](AdsManagerR& ads) { ads.ShowBanner(); });
     engine::Time::setTimeScale(1.f);
-    // Values out of range are put right where a run first shows its progress; the flush below
-    // saves them.
-    progress::keepInRange();
+    // Said where a run first shows its progress; the values stay as stored.
+    progress::warnOutOfRange();
     LevelUnlockChecking();
     show(resumeButton, progress::store().getInt(progress::kNewGame) != 0);
     // The menu reads the volumes with default 0, unlike the managers that play them (default 1).
-    if (SoundSliders) SoundSliders->setValue(progress::volume(progress::kSound, 0.f));
-    if (MusicSliders) MusicSliders->setValue(progress::volume(progress::kMusic, 0.f));
+    // The slider shows a volume out of range at its end, without storing that end in its place.
+    if (SoundSliders)
+        SoundSliders->setValueWithoutNotify(progress::store().getFloat(progress::kSound, 0.f));
+    if (MusicSliders)
+        MusicSliders->setValueWithoutNotify(progress::store().getFloat(progress::kMusic, 0.f));
     progress::store().flush();
 }
 
@@ -85,8 +87,11 @@ void MenuManager::pressBackKey() {
 }
 
 void MenuManager::LevelUnlockChecking() {
-    // "LevelLocked" is read anew before each step; unlocking never goes past the last button.
-    for (int i = 0; i <= progress::levelLocked() && i < static_cast<int>(levels.size()); ++i) {
+    // "LevelLocked" is read as stored, anew before each step: a negative value unlocks nothing,
+    // and unlocking never goes past the last button, however large the value.
+    for (int i = 0; i <= progress::store().getInt(progress::kLevelLocked) &&
+                    i < static_cast<int>(levels.size());
+         ++i) {
         engine::SceneObject* level = levels[static_cast<std::size_t>(i)].get();
         if (!level) continue;
         if (auto* button = level->getComponent<engine::Button>()) button->interactable = true;

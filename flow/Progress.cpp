@@ -8,37 +8,30 @@
 namespace progress {
 namespace {
 
-void warnKept(std::string_view key, const std::string& stored, const char* expected,
-              const std::string& kept) {
+void warnOutOfRange(std::string_view key, const std::string& stored, const char* expected) {
     engine::Log::warning("the preferences file \"" + store().file().string() + "\" holds " +
-                         stored + " for \"" + std::string(key) + "\", expected " + expected +
-                         "; keeping " + kept);
+                         stored + " for \"" + std::string(key) + "\", expected " + expected);
 }
 
-void keepIntInRange(std::string_view key, int kept, const char* expected) {
+void warnIntOutOfRange(std::string_view key, int read, const char* expected) {
     if (store().typeOf(key) != engine::PrefsType::Int) return;
     const int stored = store().getInt(key);
-    if (stored == kept) return;
-    warnKept(key, std::to_string(stored), expected, std::to_string(kept));
-    store().setInt(key, kept);
+    if (stored != read) warnOutOfRange(key, std::to_string(stored), expected);
 }
 
-void keepVolumeInRange(std::string_view key) {
+void warnVolumeOutOfRange(std::string_view key) {
     if (store().typeOf(key) != engine::PrefsType::Float) return;
     const float stored = store().getFloat(key);
-    const float kept = volume(key, stored);
-    if (stored == kept) return;
-    warnKept(key, engine::formatNumber(stored), "0 to 1", engine::formatNumber(kept));
-    store().setFloat(key, kept);
+    if (stored != volume(key, stored)) warnOutOfRange(key, engine::formatNumber(stored), "0 to 1");
 }
 
 }  // namespace
 
-void keepInRange() {
-    keepIntInRange(kLevelLocked, levelLocked(), "0 to 6");
-    keepIntInRange(kMissionSelected, missionSelected(), "0 to 5");
-    keepVolumeInRange(kMusic);
-    keepVolumeInRange(kSound);
+void warnOutOfRange() {
+    warnIntOutOfRange(kLevelLocked, levelLocked(), "0 to 6");
+    warnIntOutOfRange(kMissionSelected, missionSelected(), "0 to 5");
+    warnVolumeOutOfRange(kMusic);
+    warnVolumeOutOfRange(kSound);
 }
 
 }  // namespace progress

@@ -29,10 +29,11 @@ inline engine::Prefs& store() {
     return engine::Prefs::active();
 }
 
-// Every progress value is read kept to its range, whatever the file holds: a kill between the
-// next-level action's step past the last chapter and its return to chapter 0 leaves 6 there, a
-// file edited by hand anything at all, and counting on from such a value would overflow or open
-// a scene with no chapter in it.
+// The chapter to play and to count on from is read kept to its range, whatever the file holds: a
+// kill between the next-level action's step past the last chapter and its return to chapter 0
+// leaves 6 there, a file edited by hand anything at all, and counting on from such a value would
+// overflow or open a scene with no chapter in it. The menu's unlocking reads "LevelLocked" as
+// stored, and only what a source plays is kept to 0 to 1.
 
 // The current chapter; one outside 0 to 5 is chapter 0, where the game goes on after the last.
 inline int missionSelected() {
@@ -47,9 +48,10 @@ inline float volume(std::string_view key, float fallback) {
     return std::clamp(store().getFloat(key, fallback), 0.f, 1.f);
 }
 
-// Writes back, with a warning naming the file, the key and its range, every progress value the
-// store holds out of its range, so the next flush saves what the game reads.
-void keepInRange();
+// Warns, naming the file, the key and its range, of every progress value the store holds out of
+// its range. The value itself stays as stored: each reader takes it as its own rule says, and a
+// value a later version reads differently is not lost.
+void warnOutOfRange();
 
 // Finishing the highest unlocked chapter unlocks the next one; replaying an earlier chapter does
 // not. Returns whether it unlocked.

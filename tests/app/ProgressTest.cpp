@@ -52,8 +52,8 @@ TEST_P(ProgressRangeTest, ReadsAreKeptToTheirRangesSoACompletionNeverOverflows) 
 INSTANTIATE_TEST_SUITE_P(Table, ProgressRangeTest, ::testing::ValuesIn(kStoredProgress),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The whole game on a store left out of range: the menu's start-up keeps each value to its
-// range, says so, and saves it with its flush; the player's taps then act on the kept values.
+// The whole game on a store left out of range: the menu's start-up says so and leaves each value
+// as stored; the menu, the managers and the player's taps read it each by its own rule.
 struct OutOfRangeRun {
     const char* name;
     int levelLocked;
@@ -61,6 +61,7 @@ struct OutOfRangeRun {
     float music;
     std::string script;
     const char* warning;  // after the file's name
+    float sound = 0.5f;
 };
 
 const char* const kToTheMenu =
@@ -72,14 +73,14 @@ const char* const kToTheMenu =
 const OutOfRangeRun kOutOfRangeRuns[] = {
     // The kill between the next-level action after chapter 5 and its next flush leaves 6.
     {"ResumeAfterTheLastChapterPlaysChapterZero", 6, 6, 0.5f,
-     "expect pref MissionSelected 0\n"
+     "expect pref MissionSelected 6\n"
      "click /Canvas/MainPanel/ResumeButton\n"
      "wait 2\n"
      "expect scene MainGame\n",
-     "holds 6 for \"MissionSelected\", expected 0 to 5; keeping 0"},
+     "holds 6 for \"MissionSelected\", expected 0 to 5"},
     // GameManager.LevelComplete is a scene event that no control reaches, hence the call.
     {"TheLargestProgressStaysWithinTheChapters", INT_MAX, INT_MAX, 0.5f,
-     "expect pref LevelLocked 6\n"
+     "expect pref LevelLocked 2147483647\n"
      "click /Canvas/MainPanel/StartButton\n"
      "expect interactable \"/Canvas/ChapterSelectionPanel/Chapter 5\"\n"
      "click /Canvas/ChapterSelectionPanel/BackButton\n"
@@ -88,17 +89,36 @@ const OutOfRangeRun kOutOfRangeRuns[] = {
      "expect scene MainGame\n"
      "frames 1\n"
      "call GameManager.LevelComplete\n"
-     "expect pref LevelLocked 6\n"
+     "expect pref LevelLocked 2147483647\n"
      "expect pref MissionSelected 1\n",
-     "holds 2147483647 for \"LevelLocked\", expected 0 to 6; keeping 6"},
-    {"AVolumeAboveOneIsFull", 0, 0, 3.5f,
-     "expect pref Music 1\n"
-     "expect value /Canvas/SettingPanel/MusicSlider 1\n",
-     "holds 3.5 for \"Music\", expected 0 to 1; keeping 1"},
-    {"AVolumeBelowZeroIsSilent", 0, 0, -2.f,
-     "expect pref Music 0\n"
-     "expect value /Canvas/SettingPanel/MusicSlider 0\n",
-     "holds -2 for \"Music\", expected 0 to 1; keeping 0"},
+     "holds 2147483647 for \"LevelLocked\", expected 0 to 6"},
+    {"ANegativeProgressUnlocksNoChapter", -1, 0, 0.5f,
+     "expect pref LevelLocked -1\n"
+     "click /Canvas/MainPanel/StartButton\n"
+     "expect not-interactable \"/Canvas/ChapterSelectionPanel/Chapter 0\"\n"
+     "expect active \"/Canvas/ChapterSelectionPanel/Chapter 0/Face/Lock\"\n",
+     "holds -1 for \"LevelLocked\", expected 0 to 6"},
+    {"AProgressPastTheLastChapterUnlocksThemAll", 9, 0, 0.5f,
+     "expect pref LevelLocked 9\n"
+     "click /Canvas/MainPanel/StartButton\n"
+     "expect interactable \"/Canvas/ChapterSelectionPanel/Chapter 5\"\n"
+     "expect inactive \"/Canvas/ChapterSelectionPanel/Chapter 5/Face/Lock\"\n",
+     "holds 9 for \"LevelLocked\", expected 0 to 6"},
+    {"AVolumeAboveOneIsFull", 0, 0, 1.5f,
+     "expect pref Music 1.5\n"
+     "expect value /Canvas/SettingPanel/MusicSlider 1\n"
+     "expect field /MusicManager AudioSource.volume 1\n",
+     "holds 1.5 for \"Music\", expected 0 to 1"},
+    {"AVolumeBelowZeroIsSilent", 0, 0, -0.5f,
+     "expect pref Music -0.5\n"
+     "expect value /Canvas/SettingPanel/MusicSlider 0\n"
+     "expect field /MusicManager AudioSource.volume 0\n",
+     "holds -0.5 for \"Music\", expected 0 to 1"},
+    {"ASoundBelowZeroIsSilent", 0, 0, 0.5f,
+     "expect pref Sound -0.5\n"
+     "expect value /Canvas/SettingPanel/SoundSlider 0\n"
+     "expect field /SoundManager AudioSource.volume 0\n",
+     "holds -0.5 for \"Sound\", expected 0 to 1", -0.5f},
 };
 
 class OutOfRangeRunTest : public gravelight::testing::ScenarioTest,
@@ -113,7 +133,7 @@ protected:
     std::filesystem::path storeFile() const { return dataDir() / engine::Prefs::kFileName; }
 };
 
-TEST_P(OutOfRangeRunTest, KeepsTheValuesToTheirRangesAndPlaysOn) {
+TEST_P(OutOfRangeRunTest, SaysSoLeavesTheValuesAsStoredAndPlaysOn) {
     const OutOfRangeRun& run = GetParam();
     {
         engine::Prefs seeded(storeFile());
@@ -121,6 +141,7 @@ TEST_P(OutOfRangeRunTest, KeepsTheValuesToTheirRangesAndPlaysOn) {
         seeded.setInt(progress::kMissionSelected, run.missionSelected);
         seeded.setInt(progress::kNewGame, 1);
         seeded.setFloat(progress::kMusic, run.music);
+        seeded.setFloat(progress::kSound, run.sound);
     }
     const gravelight::Scenario::Outcome outcome = play(kToTheMenu + run.script, gameOptions());
     EXPECT_TRUE(outcome.passed) << "line " << outcome.line << ": " << outcome.reason;
@@ -131,8 +152,9 @@ TEST_P(OutOfRangeRunTest, KeepsTheValuesToTheirRangesAndPlaysOn) {
         return line.level == engine::LogLevel::Warning && line.text == warning;
     })) << warning;
     engine::Prefs saved(storeFile());
-    EXPECT_LE(saved.getInt(progress::kLevelLocked), progress::kAllUnlocked);
-    EXPECT_LE(saved.getInt(progress::kMissionSelected), progress::kLastChapter);
+    EXPECT_EQ(saved.getInt(progress::kLevelLocked), run.levelLocked);
+    EXPECT_EQ(saved.getFloat(progress::kMusic), run.music);
+    EXPECT_EQ(saved.getFloat(progress::kSound), run.sound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeRunTest, ::testing::ValuesIn(kOutOfRangeRuns),

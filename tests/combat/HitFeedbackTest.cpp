@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "combat/BramblePlayerHealth.h"
 #include "combat/DamageManager.h"
 #include "combat/GunController.h"
 #include "combat/LanternDamage.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -43,8 +47,24 @@ TEST_F(HitFeedbackTest, TheOverlayHidesHalfASecondAfterTheFirstOfTwoCloseHurts) 
     EXPECT_FALSE(overlay.activeSelf());
 }
 
-TEST_F(HitFeedbackTest, TheLanternDamagePlaceholderIsAvailableToScenes) {
-    EXPECT_NE(engine::Registry::global().find("LanternDamage"), nullptr);
+// The lantern's scenes carry the placeholder: it loads by its name and, placed on the lantern
+// beside a player, leaves the lantern, its light and the player's health as they were.
+TEST_F(HitFeedbackTest, TheLanternDamagePlaceholderLoadsAndChangesNothing) {
+    const std::string scene = R"({"objects": [
+      {"name": "Player", "tag": "Player", "components": [
+        {"type": "BramblePlayerHealth", "CurrentHealth": 100}]},
+      {"name": "Lantern", "transform": {"position": [0, 1, 0.5]}, "components": [
+        {"type": "LanternDamage"}, {"type": "BoxCollider", "isTrigger": true}]}
+    ]})";
+    for (auto& root : engine::SceneFile::buildFromText(scene, "lantern.json", engine))
+        engine.attach(std::move(root));
+    SceneObject& lantern = *engine.find("/Lantern");
+    ASSERT_NE(lantern.getComponent<LanternDamage>(), nullptr);
+    run(1.0);
+    EXPECT_TRUE(lantern.activeSelf());
+    EXPECT_EQ(lantern.transform().position().z, 0.5f);
+    EXPECT_TRUE(lantern.getComponent<engine::BoxCollider>()->enabled());
+    EXPECT_EQ(engine.find("/Player")->getComponent<BramblePlayerHealth>()->CurrentHealth, 100.f);
 }
 
 // A simple gun at head height aiming down the z axis, fired by "Fire1".

@@ -19,7 +19,7 @@ TEST(CombatSceneSettingsTest, ScenesSetTheGunTheHealthAndTheEnemiesByName) {
         {"type": "AudioSource", "playOnAwake": false},
         {"type": "BramblePlayerHealth", "CurrentHealth": 80, "healthBar": "/Bar",
          "DamageEffect": "/Effect", "source": "/Player", "hurt": "death",
-         "DamageEvent": [], "DeathEvent": [{"target": "/Effect", "op": "SetActive", "arg": true}]}
+         "DamageEvent": [], "DeathEvent": [{"target": "/Dead", "op": "SetActive", "arg": true}]}
       ], "children": [
         {"name": "Gun", "components": [
           {"type": "FPSGun", "magazine": 20, "bulletsFirePerRound": 6, "DamageAmount": 7,
@@ -27,6 +27,7 @@ TEST(CombatSceneSettingsTest, ScenesSetTheGunTheHealthAndTheEnemiesByName) {
            "shootingPoint": "/Player/Gun", "reticleMidPoint": "/Player/Gun"}]}]},
       {"name": "Bar", "components": [{"type": "Image"}]},
       {"name": "Effect", "active": false},
+      {"name": "Dead", "active": false},
       {"name": "Key", "active": false},
       {"name": "Old Man", "tag": "Enemy", "transform": {"position": [0, 0, 30]}, "components": [
         {"type": "EnemyAI", "health": 40, "walkingSpeed": 1, "runningSpeed": 2.5,
@@ -50,8 +51,11 @@ TEST(CombatSceneSettingsTest, ScenesSetTheGunTheHealthAndTheEnemiesByName) {
     EXPECT_EQ(health.CurrentHealth, 80.f);
     EXPECT_EQ(health.StartingHealth, 80.f);
     EXPECT_EQ(health.hurt->name, "death");
-    health.DamagePlayer(80);
-    EXPECT_TRUE(engine.find("/Effect")->activeSelf());
+    // The damage flash shows the effect on any blow; only the death event shows "/Dead".
+    health.DamagePlayer(79);
+    EXPECT_FALSE(engine.find("/Dead")->activeSelf());
+    health.DamagePlayer(1);
+    EXPECT_TRUE(engine.find("/Dead")->activeSelf());
 
     auto& oldMan = *engine.find("/Old Man")->getComponent<engine::EnemyAI>();
     EXPECT_EQ(oldMan.attackDamage, 15);

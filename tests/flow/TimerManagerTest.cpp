@@ -120,6 +120,20 @@ TEST_F(CountdownTest, OnlyTheCountdownsEndSaysTheTimeRanOut) {
     EXPECT_EQ(reason.text, "TIME RAN OUT.");
 }
 
+// A scene with no family panel still fades and freezes the game three seconds on, with no panel
+// to show and so no ad asked for.
+TEST_F(CountdownTest, AFamilyDeathWithNoPanelStillFadesAndFreezesTheGame) {
+    manager->familyDiePanel = nullptr;
+    timer->timeRemaining = 20.f;
+    manager->FamilyDeath();
+    EXPECT_TRUE(fader->activeSelf());
+    run(2.9);
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    run(0.2);
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
+    EXPECT_FALSE(familyPanel->activeSelf());
+}
+
 TEST_F(CountdownTest, AStartAtZeroEndsInTheFirstFrameWithoutWritingTheText) {
     timer->timeRemaining = 0.f;
     text->text = "as authored";

@@ -142,6 +142,7 @@ struct PartEnd {
     bool player;
     bool gamePart;
     bool cutscene;
+    double pausedFor = 0.0;  // a pause a second into the wait, which holds it
 };
 
 class PartEndTest : public EffectsTest, public ::testing::WithParamInterface<PartEnd> {};
@@ -158,7 +159,12 @@ TEST_P(PartEndTest, NeedsThePlayerThePartAndTheCutScene) {
     engine::LogCapture log;
     enter(carKey);
     press();
-    run(3.1);
+    run(1.0);
+    engine::Time::setTimeScale(0.f);
+    run(c.pausedFor);
+    engine::Time::setTimeScale(1.f);
+    EXPECT_FALSE(cutscene->activeSelf());
+    run(2.1);
     EXPECT_EQ(log.contains("Working"), ends);
     EXPECT_EQ(cutscene->activeSelf(), ends);
     EXPECT_EQ(body->activeSelf(), !(ends));
@@ -172,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(References, PartEndTest,
                          ::testing::Values(PartEnd{"all three", true, true, true},
                                            PartEnd{"no player", false, true, true},
                                            PartEnd{"no part", true, false, true},
-                                           PartEnd{"no cut-scene", true, true, false}));
+                                           PartEnd{"no cut-scene", true, true, false},
+                                           PartEnd{"paused", true, true, true, 5.0}));
 
 TEST_F(EffectsTest, ThePlayersTurnIsAbsolute) {
     AdditionalFunctionality& turns = effects(*part);

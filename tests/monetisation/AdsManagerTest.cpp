@@ -39,6 +39,7 @@ struct ReloadCase {
     AdFormat format;
     const char* request;  // empty: the initialisation requests it
     int AdsManagerR::*multiplier;
+    double pausedFor = 0.0;  // a pause straight after the first failure, which holds the wait
 };
 
 void PrintTo(const ReloadCase& c, std::ostream* os) {
@@ -62,9 +63,12 @@ TEST_P(ReloadRuleTest, DelaysDoubleUpTo256AndASuccessResetsThem) {
         ASSERT_EQ(nextLoads(format.format, 1, 3.0).size(), 1u);
         first = now();
     }
+    engine::Time::setTimeScale(0.f);
+    runFor(format.pausedFor);
+    engine::Time::setTimeScale(1.f);
     const std::vector<double> retries = nextLoads(format.format, 8, 800.0);
     ASSERT_EQ(retries.size(), 8u);
-    const std::vector<double> delays{4, 8, 16, 32, 64, 128, 256, 256};
+    const std::vector<double> delays{4 + format.pausedFor, 8, 16, 32, 64, 128, 256, 256};
     double previous = first;
     for (std::size_t n = 0; n < retries.size(); ++n) {
         EXPECT_NEAR(retries[n] - previous, delays[n], 0.05) << "retry " << n + 1;
@@ -87,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                    &AdsManagerR::interstitialRefreshMultiplier},
         ReloadCase{"Rewarded", AdFormat::Rewarded, "RequestAdmobRewardedAd",
                    &AdsManagerR::rewardedRefreshMultiplier},
-        ReloadCase{"AppOpen", AdFormat::AppOpen, "", &AdsManagerR::appopenRefreshMultiplier}),
+        ReloadCase{"AppOpen", AdFormat::AppOpen, "", &AdsManagerR::appopenRefreshMultiplier},
+        ReloadCase{"BannerPaused", AdFormat::Banner, "RequestAdmobBanner",
+                   &AdsManagerR::bannerRefreshMultiplier, 10.0},
+        ReloadCase{"InterstitialPaused", AdFormat::Interstitial, "",
+                   &AdsManagerR::interstitialRefreshMultiplier, 10.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsManagerTest, BannerFailuresAfterASuccessStartAgainAtFourSeconds) {

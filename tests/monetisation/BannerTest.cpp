@@ -56,6 +56,28 @@ TEST_F(BannerTest, TheBackingImageFollowsTheWishNotTheAd) {
     EXPECT_FALSE(backImage->activeSelf());
 }
 
+// A failed banner leaves a retry scheduled 4 s on; showing the banner meanwhile asks for one at
+// once, and the retry still comes, replacing that banner with a fresh one.
+TEST_F(BannerTest, ShownWhileARetryWaitsRequestsAtOnceAndTheRetryStillReplacesIt) {
+    fill(AdFormat::Banner, Fill::NoFill);
+    AdsManagerR& ads = startedWithoutBanner();
+    ads.ShowBanner();
+    runFor(0.1);
+    ASSERT_FALSE(ads.bannerView);
+    fill(AdFormat::Banner, Fill::Fill);
+    runFor(1.0);
+    ads.ShowBanner();
+    EXPECT_EQ(sdk->loadsOf(AdFormat::Banner), 2);
+    runFor(0.1);
+    EXPECT_TRUE(ads.bannerView && ads.bannerView->isVisible());
+    runFor(2.7);
+    EXPECT_EQ(sdk->loadsOf(AdFormat::Banner), 2);
+    runFor(0.2);
+    EXPECT_EQ(sdk->loadsOf(AdFormat::Banner), 3);
+    ASSERT_TRUE(ads.bannerView);
+    EXPECT_TRUE(ads.bannerView->isVisible());
+}
+
 TEST_F(BannerTest, ShowingTwiceShowsTheSameViewWithOneRequest) {
     AdsManagerR& ads = startedWithoutBanner();
     ads.ShowBanner();

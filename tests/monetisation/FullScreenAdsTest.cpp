@@ -101,6 +101,18 @@ TEST_F(FullScreenAdsTest, TheNoAdPanelWhenTheAdIsGoneByTheShow) {
     EXPECT_FALSE(noAdPanel->activeSelf());
 }
 
+// The app-open ad's permission goes when the wait ends, whether or not an interstitial is left
+// to show.
+TEST_F(FullScreenAdsTest, TheNoAdPanelTakesTheAppOpenPermissionToo) {
+    AdsManagerR& ads = readyManager();
+    ads.ShowInterstitial();
+    ads.interstitial.reset();
+    runFor(3.02);
+    EXPECT_FALSE(sdk->isFullScreenAdOnScreen());
+    EXPECT_TRUE(noAdPanel->activeSelf());
+    EXPECT_FALSE(ads.showAppOpenAd);
+}
+
 TEST_F(FullScreenAdsTest, AFailedShowLogsBothLinesAndAsksForAnother) {
     fill(AdFormat::Interstitial, Fill::FailShow);
     AdsManagerR& ads = readyManager();
