@@ -8,6 +8,12 @@ namespace {
 // Frame times add up in floating point; a burst within this of its end has ended.
 constexpr double kTimeSlack = 1e-6;
 
+// Well above the shipped effects (a 25 a second stream of 1.2 s particles); each particle lives
+// on the renderer's budget, so a file asking for millions is refused where it is written.
+constexpr int kMaxBurst = 1000;
+constexpr float kMaxRate = 1000.f;
+constexpr float kMaxLifetime = 10.f;
+
 }  // namespace
 
 void ParticleSystem::play() {
@@ -40,9 +46,9 @@ void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
         .field("color", &ParticleSystem::color)
         .field("size", &ParticleSystem::size)
         .field("speed", &ParticleSystem::speed)
-        .field("particleLifetime", &ParticleSystem::particleLifetime)
-        .field("rate", &ParticleSystem::rate)
-        .field("burst", &ParticleSystem::burst)
+        .field("particleLifetime", &ParticleSystem::particleLifetime, 0.f, kMaxLifetime)
+        .field("rate", &ParticleSystem::rate, 0.f, kMaxRate)
+        .field("burst", &ParticleSystem::burst, 0, kMaxBurst)
         .field("spread", &ParticleSystem::spread)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop);

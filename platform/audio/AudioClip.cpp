@@ -2,13 +2,18 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 
 namespace engine {
 namespace {
 
-// Clips load on first use, as a scene names them.
+// Clips load on first use, as a scene names them; the content check reads every one there.
 [[maybe_unused]] const bool clipLoaderInstalled = [] {
+    ContentCheck::addFolder("sounds", ".wav",
+                            [](const std::filesystem::path& file, std::string& error) {
+                                return AudioClip::loadWav(file, error) != nullptr;
+                            });
     Assets::registerLoader<AudioClip>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
             return AudioClip::loadWav(AudioClip::pathOf(name), error);

@@ -8,11 +8,23 @@
 namespace engine {
 namespace {
 
-std::vector<std::filesystem::path> jsonFilesIn(const std::filesystem::path& folder) {
+struct CheckedFolder {
+    std::string folder;
+    std::string extension;
+    ContentCheck::FileCheck check;
+};
+
+std::vector<CheckedFolder>& checkedFolders() {
+    static std::vector<CheckedFolder> folders;
+    return folders;
+}
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder,
+                                           std::string_view extension) {
     std::vector<std::filesystem::path> files;
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.path().extension() == extension) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -34,15 +46,25 @@ void check(const std::filesystem::path& contentDir, Build build,
 
 std::vector<std::string> ContentCheck::problems(const std::filesystem::path& contentDir) {
     std::vector<std::string> problems;
-    for (const auto& file : jsonFilesIn(contentDir / "scenes")) {
+    for (const auto& file : filesIn(contentDir / "scenes", ".json")) {
         check(
             contentDir, [&](Engine& engine) { SceneFile::build(file, engine); }, problems);
     }
-    for (const auto& file : jsonFilesIn(contentDir / "prefabs")) {
+    for (const auto& file : filesIn(contentDir / "prefabs", ".json")) {
         check(
             contentDir, [&](Engine& engine) { SceneFile::buildPrefab(file, engine); }, problems);
     }
+    for (const CheckedFolder& checked : checkedFolders()) {
+        for (const auto& file : filesIn(contentDir / checked.folder, checked.extension)) {
+            std::string error;
+            if (!checked.check(file, error)) problems.push_back(error);
+        }
+    }
     return problems;
+}
+
+void ContentCheck::addFolder(std::string folder, std::string extension, FileCheck check) {
+    checkedFolders().push_back({std::move(folder), std::move(extension), std::move(check)});
 }
 
 }  // namespace engine

@@ -89,6 +89,24 @@ public:
         return *this;
     }
 
+    // A number the file must keep within low..high: one the engine spends memory or time in
+    // proportion to is refused where it is written, not met when it is used.
+    template <class F, class C>
+    Reflector& field(std::string name, F C::*member, F low, F high) {
+        field(std::move(name), member);
+        FieldEntry<Behaviour>& entry = info_.fields.back();
+        entry.decode = [decode = std::move(entry.decode), member, low, high](
+                           Behaviour& owner, const Json& json, DecodeContext& context) {
+            decode(owner, json, context);
+            const F value = static_cast<T&>(owner).*member;
+            if (value >= low && value <= high) return;
+            throw DecodeError("", "expected " + FieldCodec<F>::text(low) + ".." +
+                                      FieldCodec<F>::text(high) + ", got " +
+                                      FieldCodec<F>::text(value));
+        };
+        return *this;
+    }
+
     template <class R, class C>
     Reflector& op(std::string name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);

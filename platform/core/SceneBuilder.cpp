@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kMaxPrefabDepth = 8;
 constexpr std::size_t kMaxNameLength = 100;
+// The biggest shipped scene builds 1635 objects. Prefabs placing prefabs multiply, so a few
+// small files could otherwise ask for millions; the count is checked as each object is made,
+// before the memory for the rest is spent.
+constexpr std::size_t kMaxObjects = 10'000;
 
 // An override's component: "Class" is the first of its class on the object, "Class[1]" the
 // second, and so on.
@@ -127,6 +131,9 @@ std::unique_ptr<SceneObject> SceneBuilder::buildObject(const Json& j, const std:
     const std::string name = objectName(j, parentPath);
     const std::string path = parentPath + "/" + name;
     checkKeys(j, path, {"name", "tag", "layer", "active", "transform", "components", "children"});
+    if (++builtObjects_ > kMaxObjects)
+        fail(path, "the file builds more than " + std::to_string(kMaxObjects) +
+                       " objects (prefabs placing many prefabs?)");
     auto object = std::make_unique<SceneObject>(name);
     applyObjectKeys(j, *object, path);
     if (j.contains("components")) addComponents(j["components"], *object, path, base);

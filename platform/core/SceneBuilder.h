@@ -83,6 +83,7 @@ private:
     std::unordered_map<const Behaviour*, std::size_t> pendingOf_;
     std::map<std::string, Json> prefabs_;
     std::string currentBase_;
+    std::size_t builtObjects_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ namespace engine {
 // dangles; a new download of the same address replaces the picture in place.
 class ImageLoader {
 public:
-    static constexpr int kMaxSide = 2048;
+    static constexpr int kMaxSide = kMaxSpriteSide;
 
     // Runs at a frame boundary once the picture is on the image (true) or has failed (false).
     using Done = std::function<void(bool loaded)>;

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <fstream>
 
+#include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/PngImage.h"
 
@@ -57,6 +59,19 @@ std::string oversized(png_uint_32 width, png_uint_32 height, int maxWidth, int m
            " allowed";
 }
 
+// Why a PNG file's header claims more than a sprite may be, from its first bytes alone; empty
+// when it does not, or has no header to read (the decoder then says what is wrong).
+std::string oversizedFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string start(24, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!claimedSize(start, width, height)) return {};
+    return oversized(width, height, kMaxSpriteSide, kMaxSpriteSide);
+}
+
 // The header of a PNG in memory, with the reads set to yield 8-bit RGBA whatever the file holds.
 // Like readPngSize, kept apart from C++ objects with destructors because of the longjmp.
 bool readPngHeader(png_structp png, png_infop info, PngSource& source, png_uint_32& width,
@@ -82,8 +97,13 @@ bool readPngRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
-// Sprites named in scenes come from the content folder of the running engine.
+// Sprites named in scenes come from the content folder of the running engine; the content
+// check reads every one there, named in a scene or only in code.
 [[maybe_unused]] const bool spriteLoaderInstalled = [] {
+    ContentCheck::addFolder("sprites", ".png",
+                            [](const std::filesystem::path& file, std::string& error) {
+                                return loadSpriteFile(file, error) != nullptr;
+                            });
     Assets::registerLoader<Sprite>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
             const Engine* engine = Engine::currentOrNull();
@@ -99,6 +119,10 @@ bool readPngRows(png_structp png, png_infop info, png_bytepp rows) {
 std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error) {
     if (!std::filesystem::is_regular_file(file)) {
         error = "no sprite file " + file.string();
+        return nullptr;
+    }
+    if (std::string tooBig = oversizedFile(file); !tooBig.empty()) {
+        error = file.string() + ": " + tooBig;
         return nullptr;
     }
     int width = 0;

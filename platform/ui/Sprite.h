@@ -23,8 +23,13 @@ struct Sprite : Asset {
     std::vector<std::uint8_t> pixels;  // RGBA, row by row from the top; downloaded pictures only
 };
 
-// Reads a PNG file's size; empty, with the reason in `error`, when the file is missing or is not
-// a PNG.
+// The largest side of any picture the game shows, from the content folder or downloaded: a
+// texture this size is the most a phone is asked to hold, and a header claiming more (a few
+// bytes can claim 100,000 x 100,000) is refused before any pixel is read.
+constexpr int kMaxSpriteSide = 2048;
+
+// Reads a PNG file's size; empty, with the reason in `error`, when the file is missing, is not
+// a PNG or is larger than kMaxSpriteSide on a side.
 std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error);
 
 // Decodes a whole PNG held in memory into a sprite with its pixels. Empty, with the reason in

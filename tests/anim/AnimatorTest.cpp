@@ -313,6 +313,33 @@ protected:
     ParticleSystem& particles = object.addComponent<ParticleSystem>();
 };
 
+// Every particle is drawn, so a count, a rate or a lifetime without end would be memory
+// without end: the file is refused where it says so.
+TEST(ParticleSystemFileTest, CountsRatesAndLifetimesBeyondTheirRangeAreRefused) {
+    struct Case {
+        const char* setting;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{R"("burst": 2147483647)", "burst: expected 0..1000, got 2147483647"},
+             Case{R"("burst": -1)", "burst: expected 0..1000, got -1"},
+             Case{R"("rate": 1e30)", "rate: expected 0..1000, got 1e+30"},
+             Case{R"("particleLifetime": 3600)", "particleLifetime: expected 0..10, got 3600"},
+         }) {
+        const std::string scene = std::string(R"({"objects": [{"name": "Gun", "components": [
+            {"type": "ParticleSystem", )") +
+                                  c.setting + "}]}]}";
+        Engine engine;
+        try {
+            SceneFile::buildFromText(scene, "gun.json", engine);
+            ADD_FAILURE() << c.setting << " accepted";
+        } catch (const SceneError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("gun.json: /Gun: ParticleSystem.") + c.message);
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, ABurstPlaysForItsDurationOfGameTime) {
     ASSERT_FALSE(particles.isPlaying()) << "not played on awake by default";
     ASSERT_FLOAT_EQ(particles.duration(), 1.f);

@@ -25,6 +25,8 @@
 #include "app/StopSignals.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/PngImage.h"
+#include "tests/net/PngBytes.h"
 #include "tests/prefs/SqliteFixtures.h"
 
 namespace gravelight::testing {
@@ -651,6 +653,28 @@ TEST_F(DamagedContentTest, CheckContentSaysWhatDoesNotLoad) {
     result = launchWith({"--check-content", "--content", content().string()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "every scene and prefab of " + content().string() + " loads\n");
+}
+
+// A few bytes claiming a picture no phone could hold, and a sound that is no sound, though no
+// scene names them yet: each is reported by its file, beside the refused scene.
+TEST_F(DamagedContentTest, CheckContentReadsEverySpriteAndSound) {
+    for (const char* folder : {"sprites", "sounds"})
+        std::filesystem::create_directories(content() / folder);
+    const auto huge = content() / "sprites" / "huge.png";
+    writeBytes(huge, engine::testing::pngHeaderClaiming(100'000, 100'000));
+    std::string error;
+    const engine::PngImage small{4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 0xff)};
+    ASSERT_TRUE(small.write(content() / "sprites" / "small.png", error)) << error;
+    const auto hiss = content() / "sounds" / "hiss.wav";
+    writeBytes(hiss, "RIFF hiss");
+    const Result result = launchWith({"--check-content", "--content", content().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, StartsWith("gravelight: " + problem() + "\n"));
+    EXPECT_THAT(result.err, HasSubstr("gravelight: " + huge.string() +
+                                      ": the picture is 100000 x 100000, over the 2048 x 2048 "
+                                      "allowed\n"));
+    EXPECT_THAT(result.err, HasSubstr("gravelight: cannot read sound " + hiss.string() + ": "));
+    EXPECT_THAT(result.err, ::testing::Not(HasSubstr("small.png")));
 }
 
 TEST_F(DamagedContentTest, TheGameReportsItBeforeTheFirstSceneAndPlaysOn) {

@@ -45,6 +45,15 @@ std::string placementOf(const std::string& prefab, const std::string& overrides)
            R"(", "name": "Z", "overrides": )" + overrides + "}]}";
 }
 
+// Zombies placed side by side, each the prefab's two objects.
+std::string zombies(int count) {
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+        objects += std::string(i ? ", " : "") + R"({"prefab": "Zombie", "name": "Z)" +
+                   std::to_string(i) + "\"}";
+    return R"({"objects": [)" + objects + "]}";
+}
+
 const std::string kMillionCharacters(1'000'000, 'x');
 
 struct BrokenFile {
@@ -168,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
             "children nested ten thousand deep",
             R"({"objects": [)" + nested(R"({"name": "A", "children": [)", "]}", 10'000) + "]}",
             "bad.json: arrays and objects nested deeper than 256 levels"},
+        BrokenFile{"more objects than a scene may build", zombies(5001),
+                   "bad.json: /Z5000: the file builds more than 10000 objects (prefabs placing "
+                   "many prefabs?)"},
         BrokenFile{"prefab by an absolute path", placementOf("/etc/passwd", "{}"),
                    "bad.json: /Z: prefab name \"/etc/passwd\" must not be an absolute path: it "
                    "names a file inside the content folder"},

@@ -126,6 +126,24 @@ TEST_F(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
     EXPECT_GT(burning, out + 20.0);
 }
 
+// Five bursts of a thousand, more than a frame draws: those past the budget wait, and the
+// frame still makes nothing.
+TEST_F(RendererTest, ParticlesPastTheFramesBudgetCostNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
+#endif
+    renderer.draw(engine, kWidth, kHeight);
+    for (int i = 0; i < 5; ++i) {
+        auto& flash =
+            engine.createObject("Flash" + std::to_string(i)).addComponent<ParticleSystem>();
+        flash.burst = 1000;
+        flash.play();
+    }
+    const long before = allocations.load();
+    renderer.draw(engine, kWidth, kHeight);
+    EXPECT_EQ(allocations.load() - before, 0);
+}
+
 TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator is not counted";

@@ -143,7 +143,7 @@ bool WorldRenderer::initialise(std::string& error) {
     // Room for a busy scene from the start, so no frame grows the lists.
     for (ShapeBatch& batch : shapes_)
         batch.instances.reserve(kReservedMeshes * kInstanceFloats);
-    particles_.reserve(kReservedParticles * kParticleFloats);
+    particles_.reserve(kMaxParticles * kParticleFloats);
     pointLights_.reserve(kReservedLights);
     return true;
 }
@@ -263,10 +263,13 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
                           {at.x, at.y, at.z, system.size, system.color.r, system.color.g,
                            system.color.b, system.color.a * fade});
     };
-    for (int i = 0; i < system.burst; ++i)
+    const auto hasRoom = [&] {
+        return particles_.size() < static_cast<std::size_t>(kMaxParticles) * kParticleFloats;
+    };
+    for (int i = 0; i < system.burst && hasRoom(); ++i)
         emit(-1 - i, 0.0);
     if (system.rate > 0.f) {
-        for (int i = first; i <= streamed; ++i)
+        for (int i = first; i <= streamed && hasRoom(); ++i)
             emit(i, static_cast<double>(i) / system.rate);
     }
 }

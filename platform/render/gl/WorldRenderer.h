@@ -50,7 +50,9 @@ private:
     static constexpr int kInstanceFloats = 21;    // model matrix, colour, emissive
     static constexpr int kParticleFloats = 8;     // centre, size, colour
     static constexpr int kReservedMeshes = 1024;  // of each shape
-    static constexpr int kReservedParticles = 4096;
+    // Particles drawn in one frame, of all systems together: the rest wait for room, so a
+    // scene full of effects costs a fixed buffer, never memory without end.
+    static constexpr int kMaxParticles = 4096;
     static constexpr int kReservedLights = 64;
 
     struct ShapeBatch {
