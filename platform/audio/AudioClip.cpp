@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneJson.h"
 
 namespace engine {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 [[maybe_unused]] const bool clipLoaderInstalled = [] {
     Assets::registerLoader<AudioClip>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
+            if (!isContentName(name, "sound", error)) return nullptr;
             return AudioClip::loadWav(AudioClip::pathOf(name), error);
         });
     return true;

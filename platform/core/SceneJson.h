@@ -28,7 +28,8 @@ std::string quoteForMessage(std::string_view text);
 std::string cutForMessage(std::string_view text);
 
 // Whether `name` names a file inside its content folder: no absolute path, no "." or ".."
-// step, no empty step. `kind` is "scene" or "prefab"; `error` says what is wrong.
+// step, no empty step. One rule for every name a scene gives a file by: `kind` is "scene",
+// "prefab", "sprite" or "sound"; `error` says what is wrong.
 bool isContentName(std::string_view name, std::string_view kind, std::string& error);
 
 }  // namespace engine

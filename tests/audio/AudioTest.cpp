@@ -83,6 +83,8 @@ TEST(AudioClipTest, ScenesFindClipsByNameInTheSoundsFolder) {
     EXPECT_EQ(clip->name, "CreakingDoor");
     EXPECT_NEAR(clip->length, 2.f, 1e-6);
     EXPECT_FALSE(Assets::current().find<AudioClip>("NoSuchSound", &error));
+    EXPECT_FALSE(Assets::current().find<AudioClip>("../sounds/CreakingDoor", &error));
+    EXPECT_NE(error.find("must stay inside the content folder"), std::string::npos) << error;
 }
 
 class AudioSourceTest : public ::testing::Test {
