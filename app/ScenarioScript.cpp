@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+
+#include "platform/core/FileRead.h"
 
 namespace gravelight {
 namespace {
@@ -80,31 +81,22 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The text of a script file, read no further than its size limit.
 bool readScript(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file)) {
-        error = "cannot read scenario " + file.string();
-        return false;
+    std::string reason;
+    switch (engine::readRegularFile(file, ScenarioScript::kMaxBytes, text, reason)) {
+        case engine::FileFault::None:
+            return true;
+        case engine::FileFault::TooLarge:
+            error = "scenario " + file.string() + " is larger than " +
+                    std::to_string(ScenarioScript::kMaxBytes) +
+                    " bytes, the most a script may hold";
+            return false;
+        case engine::FileFault::NotRegular:
+            error = "cannot read scenario " + file.string() + ": " + reason;
+            return false;
+        default:
+            error = "cannot read scenario " + file.string();
+            return false;
     }
-    // In pieces, so a script of a few lines that is included thousands of times costs a few
-    // lines each time and not a buffer of the whole limit.
-    constexpr std::size_t kPiece = 4096;
-    text.clear();
-    while (in && text.size() <= ScenarioScript::kMaxBytes) {
-        const std::size_t start = text.size();
-        text.resize(start + kPiece);
-        in.read(text.data() + start, static_cast<std::streamsize>(kPiece));
-        text.resize(start + static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        error = "cannot read scenario " + file.string();
-        return false;
-    }
-    if (text.size() > ScenarioScript::kMaxBytes) {
-        error = "scenario " + file.string() + " is larger than " +
-                std::to_string(ScenarioScript::kMaxBytes) + " bytes, the most a script may hold";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

@@ -12,8 +12,11 @@ namespace engine {
 // them by recursion, and no scene needs a fraction of it.
 inline constexpr int kMaxJsonDepth = 256;
 
-// The text of a scene or prefab file; a SceneError with the system's reason (no such file,
-// permission denied, a folder) when it cannot be read.
+// The most a scene or prefab file may hold: the largest is some tens of kilobytes.
+inline constexpr std::size_t kMaxSceneBytes = 8 << 20;
+
+// The text of a scene or prefab file; a SceneError with the reason (no such file, permission
+// denied, a folder, a pipe or a device, too large) when it cannot be read.
 std::string readSceneText(const std::filesystem::path& file);
 
 // The JSON of a scene or prefab file. Every fault, a syntax error (with its line and column), a

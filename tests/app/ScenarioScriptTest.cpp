@@ -86,13 +86,20 @@ TEST(ScriptFile, UnreadableFileIsAnError) {
     EXPECT_EQ(error, "cannot read scenario /nonexistent/none.scn");
     EXPECT_FALSE(ScenarioScript::load("/", error));
     EXPECT_EQ(error, "cannot read scenario /");
+    // A file without end is never opened, not read until memory runs out.
+    EXPECT_FALSE(ScenarioScript::load("/dev/zero", error));
+    EXPECT_EQ(error,
+              "cannot read scenario /dev/zero: it is not a regular file (a pipe or a device)");
 }
 
-// A file without end is refused once it passes the limit, not read until memory runs out.
 TEST(ScriptFile, AFileLargerThanTheLimitIsAnError) {
+    engine::testing::TempDir folder;
+    const std::filesystem::path file = folder / "long.scn";
+    engine::testing::writeBytes(file, std::string(ScenarioScript::kMaxBytes + 1, '\n'));
     std::string error;
-    EXPECT_FALSE(ScenarioScript::load("/dev/zero", error));
-    EXPECT_EQ(error, "scenario /dev/zero is larger than 1048576 bytes, the most a script may hold");
+    EXPECT_FALSE(ScenarioScript::load(file, error));
+    EXPECT_EQ(error, "scenario " + file.string() +
+                         " is larger than 1048576 bytes, the most a script may hold");
 }
 
 // Scripts that include others, in a folder of their own:
