@@ -20,8 +20,7 @@ FileFault tooLarge(std::size_t maxBytes, std::string& reason) {
 
 }  // namespace
 
-FileFault readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
-                          std::string& text, std::string& reason) {
+FileFault checkRegularFile(const std::filesystem::path& file, std::string& reason) {
     std::error_code status;
     const std::filesystem::file_status kind = std::filesystem::status(file, status);
     if (status || !std::filesystem::exists(kind)) {
@@ -36,6 +35,13 @@ FileFault readRegularFile(const std::filesystem::path& file, std::size_t maxByte
         reason = "it is not a regular file (a pipe or a device)";
         return FileFault::NotRegular;
     }
+    return FileFault::None;
+}
+
+FileFault readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                          std::string& text, std::string& reason) {
+    if (const FileFault fault = checkRegularFile(file, reason); fault != FileFault::None)
+        return fault;
     std::error_code sizeStatus;
     if (std::filesystem::file_size(file, sizeStatus) > maxBytes && !sizeStatus)
         return tooLarge(maxBytes, reason);

@@ -14,6 +14,10 @@ enum class FileFault { None, Missing, Folder, NotRegular, TooLarge, Unreadable }
 // writer and a device such as /dev/zero never ends, either of which would hang the game. On a
 // fault `reason` says what is wrong, without the file's name: "no such file or directory", "it
 // is a folder", "it is not a regular file (a pipe or a device)", "it is larger than N bytes".
+// The first of those checks alone, for a reader that opens the file itself (curl): Missing,
+// Folder, NotRegular or None.
+FileFault checkRegularFile(const std::filesystem::path& file, std::string& reason);
+
 FileFault readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                           std::string& text, std::string& reason);
 
