@@ -20,6 +20,12 @@ engine::InputSystem& input() {
     return engine::InputSystem::current();
 }
 
+// A misspelt button would press nothing and the script would fail later, far from its cause.
+const std::string& buttonNamed(const std::string& name) {
+    if (!input().hasButton(name)) fail("unknown button " + name);
+    return name;
+}
+
 void addInputCommands(CommandTable& table) {
     table.add("axis", "NAME VALUE", [](Scenario& scenario, const CommandArgs& args) {
         input().setAxis(args.text(0), static_cast<float>(args.number(1)));
@@ -41,17 +47,18 @@ void addInputCommands(CommandTable& table) {
         scenario.runFrame();
     });
     table.add("button down", "NAME", [](Scenario& scenario, const CommandArgs& args) {
-        input().buttonDown(args.text(0));
+        input().buttonDown(buttonNamed(args.text(0)));
         scenario.runFrame();
     });
     table.add("button up", "NAME", [](Scenario& scenario, const CommandArgs& args) {
-        input().buttonUp(args.text(0));
+        input().buttonUp(buttonNamed(args.text(0)));
         scenario.runFrame();
     });
     table.add("button tap", "NAME", [](Scenario& scenario, const CommandArgs& args) {
-        input().buttonDown(args.text(0));
+        const std::string& button = buttonNamed(args.text(0));
+        input().buttonDown(button);
         scenario.runFrame();
-        input().buttonUp(args.text(0));
+        input().buttonUp(button);
         scenario.runFrame();
     });
     table.add("mouse", "DX DY", [](Scenario& scenario, const CommandArgs& args) {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+
+#include "platform/core/FileRead.h"
 
 namespace gravelight {
 namespace {
@@ -80,24 +81,22 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The text of a script file, read no further than its size limit.
 bool readScript(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file)) {
-        error = "cannot read scenario " + file.string();
-        return false;
+    std::string reason;
+    switch (engine::readRegularFile(file, ScenarioScript::kMaxBytes, text, reason)) {
+        case engine::FileFault::None:
+            return true;
+        case engine::FileFault::TooLarge:
+            error = "scenario " + file.string() + " is larger than " +
+                    std::to_string(ScenarioScript::kMaxBytes) +
+                    " bytes, the most a script may hold";
+            return false;
+        case engine::FileFault::NotRegular:
+            error = "cannot read scenario " + file.string() + ": " + reason;
+            return false;
+        default:
+            error = "cannot read scenario " + file.string();
+            return false;
     }
-    text.resize(ScenarioScript::kMaxBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = "cannot read scenario " + file.string();
-        return false;
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > ScenarioScript::kMaxBytes) {
-        error = "scenario " + file.string() + " is larger than " +
-                std::to_string(ScenarioScript::kMaxBytes) + " bytes, the most a script may hold";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -113,6 +112,7 @@ public:
 
     bool parse(std::string_view text, const std::filesystem::path& folder,
                std::vector<ScenarioStep>& steps, std::string& error) {
+        bytesRead_ += text.size();
         if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
         int lineNumber = 0;
         while (!text.empty()) {
@@ -120,11 +120,12 @@ public:
             ScenarioStep step{lineNumber, {}, {}};
             std::string reason;
             if (!splitWords(nextLine(text), step.words, reason) ||
-                (isInclude(step) && !include(step, folder, steps, reason))) {
+                (isInclude(step) && !include(step, folder, steps, reason)) ||
+                (isCommand(step) && !countStep(reason))) {
                 error = "line " + std::to_string(lineNumber) + ": " + reason;
                 return false;
             }
-            if (!step.words.empty() && !isInclude(step)) steps.push_back(std::move(step));
+            if (isCommand(step)) steps.push_back(std::move(step));
         }
         return true;
     }
@@ -137,6 +138,23 @@ private:
 
     static bool isInclude(const ScenarioStep& step) {
         return !step.words.empty() && step.words[0] == "include";
+    }
+    static bool isCommand(const ScenarioStep& step) {
+        return !step.words.empty() && !isInclude(step);
+    }
+
+    bool countStep(std::string& error) {
+        if (++stepCount_ <= kMaxSteps) return true;
+        error = "the script with its includes passes " + std::to_string(kMaxSteps) +
+                " steps, the most it may hold";
+        return false;
+    }
+
+    bool fitsTheScript(const std::string& name, const std::string& text, std::string& error) const {
+        if (bytesRead_ + text.size() <= kMaxBytes) return true;
+        error = "include " + name + " takes the script with its includes past " +
+                std::to_string(kMaxBytes) + " bytes, the most it may hold";
+        return false;
     }
 
     // The steps of the included file, each placed at the include's line.
@@ -154,7 +172,7 @@ private:
             return false;
         }
         std::string text;
-        if (!readScript(file, text, error)) return false;
+        if (!readScript(file, text, error) || !fitsTheScript(name, text, error)) return false;
         chain_.push_back(identity);
         std::vector<ScenarioStep> included;
         const bool parsed = parse(text, file.parent_path(), included, error);
@@ -173,6 +191,8 @@ private:
     }
 
     std::vector<std::filesystem::path> chain_;
+    std::size_t bytesRead_ = 0;
+    std::size_t stepCount_ = 0;
 };
 
 std::optional<ScenarioScript> ScenarioScript::parse(std::string_view text, std::string& error,

@@ -33,6 +33,11 @@ public:
     // The most a script file may hold: a script is a page of text, and a file without end
     // (/dev/zero, a pipe left open) must not be read into memory.
     static constexpr std::size_t kMaxBytes = 1 << 20;
+    // The most a script may hold with everything it includes, counted as the includes are read:
+    // a file that includes the next twice doubles at every level, and a few levels of it would
+    // take minutes and gigabytes before the first frame. Every file counts toward kMaxBytes each
+    // time it is included; kMaxSteps is what one full-sized file holds at four bytes a line.
+    static constexpr std::size_t kMaxSteps = kMaxBytes / 4;
 
     // Returns the script, or empty with "line N: REASON" in `error`. Included files are taken
     // relative to `folder`.

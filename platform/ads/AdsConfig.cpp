@@ -1,10 +1,10 @@
 #include "platform/ads/AdsConfig.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/FileRead.h"
 
 namespace engine::ads {
 namespace {
@@ -161,14 +161,17 @@ std::optional<AdsConfig> AdsConfig::parse(std::string_view text, const std::stri
 }
 
 std::optional<AdsConfig> AdsConfig::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the ads configuration " + file.string();
+    // A page of settings; more is a wrong file, not a configuration.
+    constexpr std::size_t kMaxBytes = 1 << 20;
+    std::string text;
+    std::string reason;
+    const FileFault fault = readRegularFile(file, kMaxBytes, text, reason);
+    if (fault != FileFault::None) {
+        error = "cannot read the ads configuration " + file.string() +
+                (fault == FileFault::Missing ? "" : ": " + reason);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string(), error);
+    return parse(text, file.string(), error);
 }
 
 }  // namespace engine::ads

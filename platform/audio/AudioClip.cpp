@@ -4,6 +4,8 @@
 
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FileRead.h"
+#include "platform/core/SceneJson.h"
 
 namespace engine {
 namespace {
@@ -16,6 +18,7 @@ namespace {
                             });
     Assets::registerLoader<AudioClip>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
+            if (!isContentName(name, "sound", error)) return nullptr;
             return AudioClip::loadWav(AudioClip::pathOf(name), error);
         });
     return true;
@@ -30,13 +33,24 @@ std::filesystem::path AudioClip::pathOf(const std::string& name) {
     return content / "sounds" / (name + ".wav");
 }
 
+bool AudioClip::readFile(const std::filesystem::path& file, std::string& bytes,
+                         std::string& error) {
+    std::string reason;
+    if (readRegularFile(file, kMaxBytes, bytes, reason) == FileFault::None) return true;
+    error = "cannot read sound " + file.string() + ": " + reason;
+    return false;
+}
+
 std::unique_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file,
                                               std::string& error) {
     // SDL reads and checks the file without an audio device; the samples are not kept.
+    std::string wav;
+    if (!readFile(file, wav, error)) return nullptr;
     SDL_AudioSpec wavFormat{};
     Uint8* samples = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &wavFormat, &samples, &bytes)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
+                        &samples, &bytes)) {
         error = "cannot read sound " + file.string() + ": " + SDL_GetError();
         return nullptr;
     }

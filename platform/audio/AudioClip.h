@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ struct AudioClip : Asset {
     // Reads a WAV file's format and length; null, with the reason in `error`, when it cannot.
     static std::unique_ptr<AudioClip> loadWav(const std::filesystem::path& file,
                                               std::string& error);
+    // The most a sound file may hold: a few minutes of music.
+    static constexpr std::size_t kMaxBytes = 64 << 20;
+    // The bytes of a WAV file, read as every content file is: a regular file of at most
+    // kMaxBytes, so a pipe or a device named as a sound cannot hang the game.
+    static bool readFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
     // Where the clip NAME lives: the running engine's content folder, sounds/NAME.wav.
     static std::filesystem::path pathOf(const std::string& name);
 };

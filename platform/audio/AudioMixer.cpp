@@ -120,10 +120,17 @@ const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
     auto found = samples_.find(&clip);
     if (found != samples_.end()) return &found->second;
     Samples& samples = samples_[&clip];
+    std::string wav;
+    std::string error;
+    if (!AudioClip::readFile(clip.file, wav, error)) {
+        Log::error(error);
+        return &samples;
+    }
     SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(clip.file.c_str(), &wavFormat, &data, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
+                        &data, &length)) {
         Log::error("cannot play " + clip.file.string() + ": " + SDL_GetError());
         return &samples;
     }

@@ -1,13 +1,11 @@
 #include "platform/core/SceneJson.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/SceneFile.h"
 
 namespace engine {
@@ -74,24 +72,14 @@ bool nestedTooDeep(const Json& root) {
     return false;
 }
 
-std::string systemReason(int error) {
-    std::string reason = std::generic_category().message(error);
-    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(reason[0]));
-    return reason;
-}
-
 }  // namespace
 
 std::string readSceneText(const std::filesystem::path& file) {
-    const std::string cannot = file.string() + ": cannot read the file: ";
-    std::error_code status;
-    if (std::filesystem::is_directory(file, status)) throw SceneError(cannot + "it is a folder");
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(cannot + systemReason(errno ? errno : ENOENT));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    std::string reason;
+    if (readRegularFile(file, kMaxSceneBytes, text, reason) != FileFault::None)
+        throw SceneError(file.string() + ": cannot read the file: " + reason);
+    return text;
 }
 
 Json parseSceneJson(const std::string& text, const std::string& label) {

@@ -12,8 +12,11 @@ namespace engine {
 // them by recursion, and no scene needs a fraction of it.
 inline constexpr int kMaxJsonDepth = 256;
 
-// The text of a scene or prefab file; a SceneError with the system's reason (no such file,
-// permission denied, a folder) when it cannot be read.
+// The most a scene or prefab file may hold: the largest is some tens of kilobytes.
+inline constexpr std::size_t kMaxSceneBytes = 8 << 20;
+
+// The text of a scene or prefab file; a SceneError with the reason (no such file, permission
+// denied, a folder, a pipe or a device, too large) when it cannot be read.
 std::string readSceneText(const std::filesystem::path& file);
 
 // The JSON of a scene or prefab file. Every fault, a syntax error (with its line and column), a
@@ -28,7 +31,8 @@ std::string quoteForMessage(std::string_view text);
 std::string cutForMessage(std::string_view text);
 
 // Whether `name` names a file inside its content folder: no absolute path, no "." or ".."
-// step, no empty step. `kind` is "scene" or "prefab"; `error` says what is wrong.
+// step, no empty step. One rule for every name a scene gives a file by: `kind` is "scene",
+// "prefab", "sprite" or "sound"; `error` says what is wrong.
 bool isContentName(std::string_view name, std::string_view kind, std::string& error);
 
 }  // namespace engine

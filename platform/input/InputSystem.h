@@ -58,6 +58,8 @@ public:
     bool button(std::string_view name) const;
     bool buttonPressed(std::string_view name) const;
     bool buttonReleased(std::string_view name) const;
+    // Whether `name` is one of the buttons the game reads ("Jump", "Fire1").
+    bool hasButton(std::string_view name) const { return keysOfButton(name) != nullptr; }
     bool key(Key key) const { return held_.contains(key); }
     bool keyPressed(Key key) const { return pressed_.contains(key); }
     bool keyReleased(Key key) const { return released_.contains(key); }

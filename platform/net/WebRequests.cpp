@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/FileRead.h"
+
 namespace engine {
 namespace {
 
@@ -77,9 +79,16 @@ void WebRequests::start(WebRequest& request) {
         finish(request, "cannot fetch " + request.url_ + ": only http, https and file addresses");
         return;
     }
+    const std::string url = resolved(request.url_);
+    // curl opens a local file itself, and a pipe there would hold the frame until a writer came.
+    std::string reason;
+    if (scheme == "file" && url.starts_with("file://") &&
+        checkRegularFile(url.substr(7), reason) == FileFault::NotRegular) {
+        finish(request, "cannot fetch " + request.url_ + ": " + reason);
+        return;
+    }
     CURL* easy = curl_easy_init();
     request.handle_ = easy;
-    const std::string url = resolved(request.url_);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     static_assert(sizeof request.transferError_ >= CURL_ERROR_SIZE);

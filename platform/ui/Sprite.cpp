@@ -7,6 +7,7 @@
 
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneJson.h"
 #include "platform/ui/PngImage.h"
 
 namespace engine {
@@ -106,6 +107,7 @@ bool readPngRows(png_structp png, png_infop info, png_bytepp rows) {
                             });
     Assets::registerLoader<Sprite>(
         [](const std::string& name, std::string& error) -> std::unique_ptr<Asset> {
+            if (!isContentName(name, "sprite", error)) return nullptr;
             const Engine* engine = Engine::currentOrNull();
             const std::filesystem::path content =
                 engine ? engine->contentDir() : std::filesystem::path(GRAVELIGHT_CONTENT_DIR);

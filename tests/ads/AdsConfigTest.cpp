@@ -85,4 +85,13 @@ TEST(AdsConfigTest, AnUnreadableFileLeavesTheDefaults) {
               "defaults");
 }
 
+// A device or a pipe (--ads-config /dev/zero) is refused unopened: reading one never ends.
+TEST(AdsConfigTest, OnlyARegularFileIsRead) {
+    std::string error;
+    EXPECT_FALSE(AdsConfig::load("/dev/null", error));
+    EXPECT_EQ(error,
+              "cannot read the ads configuration /dev/null: it is not a regular file (a pipe or a "
+              "device)");
+}
+
 }  // namespace

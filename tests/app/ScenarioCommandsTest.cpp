@@ -149,6 +149,7 @@ const CommandCase kInputCases[] = {
     {"ButtonTap", "button tap Jump\nexpect field /Logic Probe.jumpPresses 1"},
     {"ButtonDownUp", "button down Jump\nframes 2\nbutton up Jump\n"
                      "expect field /Logic Probe.jumpPresses 1"},
+    {"UnknownButton", "button tap Jupm", 1, "unknown button Jupm"},
     {"MouseForOneFrame", "mouse 3 0\nframes 2\nexpect field /Logic Probe.mouseX 3"},
     {"MouseNeedsNumbers", "mouse x 0", 1, "not a number: x"},
     // A recording's events land between the same two frames, however many there are.

@@ -86,13 +86,20 @@ TEST(ScriptFile, UnreadableFileIsAnError) {
     EXPECT_EQ(error, "cannot read scenario /nonexistent/none.scn");
     EXPECT_FALSE(ScenarioScript::load("/", error));
     EXPECT_EQ(error, "cannot read scenario /");
+    // A file without end is never opened, not read until memory runs out.
+    EXPECT_FALSE(ScenarioScript::load("/dev/zero", error));
+    EXPECT_EQ(error,
+              "cannot read scenario /dev/zero: it is not a regular file (a pipe or a device)");
 }
 
-// A file without end is refused once it passes the limit, not read until memory runs out.
 TEST(ScriptFile, AFileLargerThanTheLimitIsAnError) {
+    engine::testing::TempDir folder;
+    const std::filesystem::path file = folder / "long.scn";
+    engine::testing::writeBytes(file, std::string(ScenarioScript::kMaxBytes + 1, '\n'));
     std::string error;
-    EXPECT_FALSE(ScenarioScript::load("/dev/zero", error));
-    EXPECT_EQ(error, "scenario /dev/zero is larger than 1048576 bytes, the most a script may hold");
+    EXPECT_FALSE(ScenarioScript::load(file, error));
+    EXPECT_EQ(error, "scenario " + file.string() +
+                         " is larger than 1048576 bytes, the most a script may hold");
 }
 
 // Scripts that include others, in a folder of their own:
@@ -134,16 +141,28 @@ TEST_F(IncludeTest, StepsComeInPlaceAtTheIncludesLineWithTheirOwnPlace) {
 }
 
 struct BadInclude {
+    BadInclude(const char* name, std::string boot, std::string error, std::string inner = {})
+        : name(name), boot(std::move(boot)), error(std::move(error)), inner(std::move(inner)) {}
+
     const char* name;
     std::string boot;   // steps/boot.scn, included from line 2 of main.scn
     std::string error;  // after "MAIN: "
+    std::string inner;  // steps/inner.scn, when boot.scn includes it
 };
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 
 class BadIncludeTest : public IncludeTest, public ::testing::WithParamInterface<BadInclude> {};
 
 TEST_P(BadIncludeTest, NamesBothLines) {
     write("main.scn", "expect scene Splash\ninclude steps/boot.scn\nquit");
     if (!GetParam().boot.empty()) write("steps/boot.scn", GetParam().boot);
+    if (!GetParam().inner.empty()) write("steps/inner.scn", GetParam().inner);
     std::string error;
     EXPECT_FALSE(load(error));
     std::string expected = GetParam().error;
@@ -159,7 +178,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BadIncludeTest, ::testing::Values(
     BadInclude{"ItselfAgain", "click /A\ninclude boot.scn", "line 2: steps/boot.scn line 2: include boot.scn includes itself"},
     BadInclude{"TheIncludingScript", "include ../main.scn", "line 2: steps/boot.scn line 1: include ../main.scn includes itself"},
     BadInclude{"NoFile", "include", "line 2: steps/boot.scn line 1: usage: include FILE"},
-    BadInclude{"TwoFiles", "include a.scn b.scn", "line 2: steps/boot.scn line 1: usage: include FILE"}),
+    BadInclude{"TwoFiles", "include a.scn b.scn", "line 2: steps/boot.scn line 1: usage: include FILE"},
+    BadInclude{"IncludedTwiceMakesTooManyBytes", "include inner.scn\ninclude inner.scn",
+               "line 2: steps/boot.scn line 2: include inner.scn takes the script with its includes past 1048576 bytes, the most it may hold",
+               "# " + std::string(600'000, '-')},
+    BadInclude{"IncludedOftenMakesTooManySteps", repeated("include inner.scn\n", 257),
+               "line 2: steps/boot.scn line 256: inner.scn line 1024: the script with its includes passes 262144 steps, the most it may hold",
+               repeated("q\n", 1024)}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -70,6 +70,12 @@ TEST(AudioClipTest, AMissingOrBrokenFileIsRefusedWithItsPath) {
         EXPECT_FALSE(AudioClip::loadWav(dir / name, error));
         EXPECT_NE(error.find((dir / name).string()), std::string::npos) << error;
     }
+    // A device (or a pipe, which would wait for a writer) is never opened.
+    std::filesystem::create_symlink("/dev/null", dir / "device.wav");
+    std::string error;
+    EXPECT_FALSE(AudioClip::loadWav(dir / "device.wav", error));
+    EXPECT_EQ(error, "cannot read sound " + (dir / "device.wav").string() +
+                         ": it is not a regular file (a pipe or a device)");
 }
 
 TEST(AudioClipTest, ScenesFindClipsByNameInTheSoundsFolder) {
@@ -83,6 +89,8 @@ TEST(AudioClipTest, ScenesFindClipsByNameInTheSoundsFolder) {
     EXPECT_EQ(clip->name, "CreakingDoor");
     EXPECT_NEAR(clip->length, 2.f, 1e-6);
     EXPECT_FALSE(Assets::current().find<AudioClip>("NoSuchSound", &error));
+    EXPECT_FALSE(Assets::current().find<AudioClip>("../sounds/CreakingDoor", &error));
+    EXPECT_NE(error.find("must stay inside the content folder"), std::string::npos) << error;
 }
 
 class AudioSourceTest : public ::testing::Test {

@@ -267,7 +267,8 @@ TEST(SceneFileTest, AFileThatCannotBeReadSaysWhy) {
         std::string reason;
     };
     for (const Case& c : {Case{fixtures() + "/scenes/Missing.json", "no such file or directory"},
-                          Case{fixtures() + "/scenes", "it is a folder"}}) {
+                          Case{fixtures() + "/scenes", "it is a folder"},
+                          Case{"/dev/null", "it is not a regular file (a pipe or a device)"}}) {
         Engine engine;
         try {
             SceneFile::build(c.file, engine);

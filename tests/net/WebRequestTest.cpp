@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "refused a redirect to another scheme"},
         FailureCase{
             "AnotherScheme", Reply{}, {}, "ftp://127.0.0.1/it", "only http, https and file"},
-        FailureCase{"NoSuchFile", Reply{}, {}, "file:promo/none.txt", "Couldn't read a file"}),
+        FailureCase{"NoSuchFile", Reply{}, {}, "file:promo/none.txt", "Couldn't read a file"},
+        FailureCase{
+            "NotARegularFile", Reply{}, {}, "file:///dev/null", "it is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetFixture, ARequestDroppedInFlightReportsNothing) {

@@ -362,6 +362,7 @@ TEST(SpriteTest, AMissingOrBrokenPictureRefusesTheScene) {
         {"Nowhere", "no sprite file"},
         {"NotAPicture", "is not a PNG file"},
         {"Broken", "is not a PNG file"},
+        {"../sprites/Star", "must stay inside the content folder"},
     };
     for (const auto& [name, reason] : cases) {
         const std::string text = std::string(R"({"objects": [{"name": "Star", "components": [
