@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -87,6 +88,16 @@ std::string columnProblem(const std::string& name, const std::string& type, bool
     return {};
 }
 
+// The size of the database file as the connection has it open, which is the file SQLite reads
+// whatever has since happened to its name.
+int openFileSize(sqlite3* db, sqlite3_int64& size) {
+    sqlite3_file* handle = nullptr;
+    int code = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &handle);
+    if (code != SQLITE_OK) return code;
+    if (!handle || !handle->pMethods) return SQLITE_CANTOPEN;
+    return handle->pMethods->xFileSize(handle, &size);
+}
+
 int bindValue(sqlite3_stmt* statement, int index, const PrefsValue& value) {
     if (const int* number = std::get_if<int>(&value)) {
         return sqlite3_bind_int(statement, index, *number);
@@ -165,10 +176,35 @@ PrefsDatabase::Fault PrefsDatabase::check() {
     int code = sqlite3_step(statement.get());
     if (code != SQLITE_ROW) return fault(code);
     std::string verdict = columnText(statement.get(), 0);
-    if (verdict == "ok") return Fault::None;
+    // Asked while the check's statement still holds its read: the read has rolled back whatever
+    // a game killed mid-write left in a journal, and until it ends no other writer may change
+    // the file's length.
+    if (verdict == "ok") return checkWholePages();
     // The verdict spans lines; the log gets it as one.
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');
     error_ = "integrity check failed: " + verdict;
+    return Fault::Damaged;
+}
+
+// SQLite reads a last page cut short as if its missing end were zeros, and the check above
+// passes over them: a file cut short by a copy or a failing disk would open with the values held
+// there turned to zeros. SQLite only ever writes whole pages, so a file that does not end on a
+// page's end has lost bytes.
+PrefsDatabase::Fault PrefsDatabase::checkWholePages() {
+    sqlite3_int64 size = 0;
+    int code = openFileSize(db_, size);
+    if (code != SQLITE_OK) {
+        error_ = std::string("cannot read the file's size: ") + sqlite3_errstr(code);
+        return Fault::Unreachable;
+    }
+    Statement pageSize = prepare("PRAGMA page_size");
+    if (!pageSize) return fault(sqlite3_errcode(db_));
+    code = sqlite3_step(pageSize.get());
+    if (code != SQLITE_ROW) return fault(code);
+    const sqlite3_int64 page = sqlite3_column_int64(pageSize.get(), 0);
+    if (page > 0 && size % page == 0) return Fault::None;
+    error_ = "the file is cut short: " + std::to_string(size) + " bytes, not a whole number of " +
+             std::to_string(page) + "-byte pages";
     return Fault::Damaged;
 }
 
