@@ -248,6 +248,31 @@ TEST_F(PrefsRecoveryTest, ADamagedFileMovesAsideWithItsLog) {
     EXPECT_EQ(restarted.getInt("MissionSelected"), 2);
 }
 
+// A checkpoint that a full disk cut short, in a game killed with its saved values in the log:
+// the file ends in part of a page, which the log still holds whole. Nothing saved is lost.
+TEST_F(PrefsRecoveryTest, ACheckpointCutShortLosesNothingTheLogHolds) {
+    const std::vector<std::string> suffixes = {"", "-wal", "-shm"};
+    std::vector<std::string> left;
+    {
+        Prefs prefs(file);
+        prefs.setInt("LevelLocked", 4);
+        prefs.setString("Name", std::string(20000, 'v'));
+        ASSERT_TRUE(prefs.flush());
+        for (const std::string& suffix : suffixes)
+            left.push_back(readBytes(file.string() + suffix));
+    }
+    ASSERT_FALSE(left[1].empty()) << "the log holds the flush";
+    left[0] += std::string(2048, 'v');
+    for (size_t i = 0; i < suffixes.size(); ++i)
+        writeBytes(file.string() + suffixes[i], left[i]);
+
+    LogCapture log;
+    Prefs restarted(file);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    EXPECT_EQ(restarted.getInt("LevelLocked"), 4);
+    EXPECT_EQ(restarted.getString("Name"), std::string(20000, 'v'));
+}
+
 TEST_F(PrefsRecoveryTest, ASecondDamagedFileNeverOverwritesTheFirst) {
     writeBytes(file, "first garbage");
     Prefs{file};
