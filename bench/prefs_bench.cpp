@@ -65,6 +65,22 @@ void BM_PrefsReadMissingKey(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsReadMissingKey);
 
+// A start opens the store once: it checks the file and reads every key. Real time, since the
+// opening reads the disk.
+void BM_PrefsOpen(benchmark::State& state) {
+    testing::TempDir dir;
+    const std::filesystem::path file = dir / Prefs::kFileName;
+    {
+        Prefs first(file);
+        fillLikeTheGame(first);
+    }
+    for (auto _ : state) {
+        Prefs opened(file);
+        if (!opened.isSaving()) state.SkipWithError("open failed");
+    }
+}
+BENCHMARK(BM_PrefsOpen)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // Ten changed keys written in one synced transaction. Real time, since the flush mostly waits
 // for the disk.
 void BM_PrefsFlushTenChanges(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -17,6 +18,9 @@ namespace {
 constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr int kWriteBusyTimeoutMs = 0;
 constexpr int kLastWriteBusyTimeoutMs = 2000;
+
+// A write-ahead log no longer than its header holds no pages.
+constexpr sqlite3_int64 kLogHeaderBytes = 32;
 
 // The value column has no declared type, so SQLite keeps each value's own type (integer, real
 // or text) exactly as it was bound.
@@ -85,6 +89,18 @@ std::string columnProblem(const std::string& name, const std::string& type, bool
         return "its column " + name + " must be filled, and the store writes only key and value";
     }
     return {};
+}
+
+// The size of the database file (`which` SQLITE_FCNTL_FILE_POINTER) or of its log or journal
+// (SQLITE_FCNTL_JOURNAL_POINTER) as the connection has it open, whatever has since happened to
+// its name; 0 for a log or journal it has not opened.
+int openFileSize(sqlite3* db, int which, sqlite3_int64& size) {
+    sqlite3_file* handle = nullptr;
+    int code = sqlite3_file_control(db, "main", which, &handle);
+    if (code != SQLITE_OK) return code;
+    size = 0;
+    if (!handle || !handle->pMethods) return SQLITE_OK;
+    return handle->pMethods->xFileSize(handle, &size);
 }
 
 int bindValue(sqlite3_stmt* statement, int index, const PrefsValue& value) {
@@ -165,10 +181,39 @@ PrefsDatabase::Fault PrefsDatabase::check() {
     int code = sqlite3_step(statement.get());
     if (code != SQLITE_ROW) return fault(code);
     std::string verdict = columnText(statement.get(), 0);
-    if (verdict == "ok") return Fault::None;
+    // Asked while the check's statement still holds its read: the read has rolled back whatever
+    // a game killed mid-write left in a journal, and until it ends no other writer may change
+    // the file's length.
+    if (verdict == "ok") return checkWholePages();
     // The verdict spans lines; the log gets it as one.
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');
     error_ = "integrity check failed: " + verdict;
+    return Fault::Damaged;
+}
+
+// SQLite reads a last page cut short as if its missing end were zeros, and the check above
+// passes over them: a file cut short by a copy or a failing disk would open with the values held
+// there turned to zeros. SQLite only ever writes whole pages, so a file that does not end on a
+// page's end has lost bytes. But for a log that holds pages: a checkpoint that a full disk cut
+// short leaves part of a page at the file's end, and the log keeps that page whole, so SQLite
+// reads it from there and the next checkpoint writes it again.
+PrefsDatabase::Fault PrefsDatabase::checkWholePages() {
+    sqlite3_int64 size = 0;
+    sqlite3_int64 logSize = 0;
+    int code = openFileSize(db_, SQLITE_FCNTL_FILE_POINTER, size);
+    if (code == SQLITE_OK) code = openFileSize(db_, SQLITE_FCNTL_JOURNAL_POINTER, logSize);
+    if (code != SQLITE_OK) {
+        error_ = std::string("cannot read the file's size: ") + sqlite3_errstr(code);
+        return Fault::Unreachable;
+    }
+    Statement pageSize = prepare("PRAGMA page_size");
+    if (!pageSize) return fault(sqlite3_errcode(db_));
+    code = sqlite3_step(pageSize.get());
+    if (code != SQLITE_ROW) return fault(code);
+    const sqlite3_int64 page = sqlite3_column_int64(pageSize.get(), 0);
+    if (page <= 0 || size % page == 0 || logSize > kLogHeaderBytes) return Fault::None;
+    error_ = "the file is cut short: " + std::to_string(size) + " bytes, not a whole number of " +
+             std::to_string(page) + "-byte pages";
     return Fault::Damaged;
 }
 

@@ -68,6 +68,7 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
     Fault check();
+    Fault checkWholePages();
     Fault useWriteAheadLog();
     void closeAsFound();
     Fault createTableIfEmpty();

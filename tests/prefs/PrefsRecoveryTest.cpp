@@ -117,6 +117,35 @@ void damageFreePages(const std::filesystem::path& file) {
     writeBytes(file, bytes);
 }
 
+// A real store whose last page holds the end of a long text, spilt over pages of its own.
+void createStoreEndingInText(const std::filesystem::path& file) {
+    Prefs prefs(file);
+    prefs.setInt("LevelLocked", 4);
+    prefs.setFloat("Music", 0.5f);
+    prefs.setString("Name", std::string(5000, 'v'));
+}
+
+// The file loses its last `bytes`, as a copy or a disk cut short leaves it. SQLite reads the
+// missing end of the last page as zeros and its check finds nothing wrong: the values held there
+// would read as zeros.
+void cutOff(const std::filesystem::path& file, size_t bytes) {
+    std::string bytesLeft = readBytes(file);
+    ASSERT_GT(bytesLeft.size(), bytes);
+    bytesLeft.resize(bytesLeft.size() - bytes);
+    writeBytes(file, bytesLeft);
+}
+
+void cutByAByte(const std::filesystem::path& file) {
+    createStoreEndingInText(file);
+    cutOff(file, 1);
+}
+
+void cutByHalfAPage(const std::filesystem::path& file) {
+    createStoreEndingInText(file);
+    // The file header holds the page size at offset 16.
+    cutOff(file, bigEndian(readBytes(file), 16, 2) / 2);
+}
+
 const DamageCase kDamageCases[] = {
     {"GarbageBytes", writeGarbage},
     {"AnotherDatabase", createOtherDatabase},
@@ -125,6 +154,8 @@ const DamageCase kDamageCases[] = {
     {"TableWithARequiredColumn", createTableWithARequiredColumn},
     {"DamagedPages", damagePages},
     {"DamagedFreePages", damageFreePages},
+    {"CutByAByte", cutByAByte},
+    {"CutByHalfAPage", cutByHalfAPage},
 };
 
 class PrefsDamageTest : public PrefsRecoveryTest,
@@ -153,6 +184,31 @@ TEST_P(PrefsDamageTest, MovesTheFileAsideAndStartsOnDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, PrefsDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A whole store opens with every value, whatever size its pages are: another program may have
+// made it with pages of its own size, and a long text spills over several of them.
+TEST_F(PrefsRecoveryTest, AWholeStoreOpensWithItsValuesWhateverItsPageSize) {
+    for (const char* pageSize : {"1024", "4096", "65536"}) {
+        std::filesystem::remove(file);
+        {
+            OtherConnection other(file);
+            ASSERT_TRUE(other.run((std::string("PRAGMA page_size = ") + pageSize).c_str()));
+            ASSERT_TRUE(other.run(
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                "INSERT INTO prefs VALUES ('LevelLocked', 4), ('Music', 0.5)"));
+        }
+        {
+            Prefs prefs(file);
+            prefs.setString("Name", std::string(70000, 'v'));
+        }
+        LogCapture log;
+        Prefs restarted(file);
+        EXPECT_TRUE(log.lines().empty()) << pageSize << ": " << log.lines()[0].text;
+        EXPECT_EQ(restarted.getInt("LevelLocked"), 4) << pageSize;
+        EXPECT_EQ(restarted.getFloat("Music"), 0.5f) << pageSize;
+        EXPECT_EQ(restarted.getString("Name"), std::string(70000, 'v')) << pageSize;
+    }
+}
 
 // A game killed with saved values still in the write-ahead log leaves the file, the log and its
 // index. When the file is found damaged, the three move aside together, the file and its log as
@@ -190,6 +246,31 @@ TEST_F(PrefsRecoveryTest, ADamagedFileMovesAsideWithItsLog) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(restarted.hasKey("LevelLocked"));
     EXPECT_EQ(restarted.getInt("MissionSelected"), 2);
+}
+
+// A checkpoint that a full disk cut short, in a game killed with its saved values in the log:
+// the file ends in part of a page, which the log still holds whole. Nothing saved is lost.
+TEST_F(PrefsRecoveryTest, ACheckpointCutShortLosesNothingTheLogHolds) {
+    const std::vector<std::string> suffixes = {"", "-wal", "-shm"};
+    std::vector<std::string> left;
+    {
+        Prefs prefs(file);
+        prefs.setInt("LevelLocked", 4);
+        prefs.setString("Name", std::string(20000, 'v'));
+        ASSERT_TRUE(prefs.flush());
+        for (const std::string& suffix : suffixes)
+            left.push_back(readBytes(file.string() + suffix));
+    }
+    ASSERT_FALSE(left[1].empty()) << "the log holds the flush";
+    left[0] += std::string(2048, 'v');
+    for (size_t i = 0; i < suffixes.size(); ++i)
+        writeBytes(file.string() + suffixes[i], left[i]);
+
+    LogCapture log;
+    Prefs restarted(file);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    EXPECT_EQ(restarted.getInt("LevelLocked"), 4);
+    EXPECT_EQ(restarted.getString("Name"), std::string(20000, 'v'));
 }
 
 TEST_F(PrefsRecoveryTest, ASecondDamagedFileNeverOverwritesTheFirst) {
