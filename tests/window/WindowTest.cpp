@@ -263,14 +263,8 @@ private:
         const engine::SceneObject* object = session_.engine().find(path);
         ASSERT_NE(object, nullptr) << path;
         const glm::vec2 at = object->getComponent<engine::RectTransform>()->screenRect().center();
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = static_cast<int>(at.x);
-        event.button.y = kHeight - static_cast<int>(at.y);
-        SDL_PushEvent(&event);
-        event.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&event);
+        pushMouseButton(SDL_MOUSEBUTTONDOWN, at);
+        pushMouseButton(SDL_MOUSEBUTTONUP, at);
     }
     static void key(Uint32 type, SDL_Scancode scancode) {
         SDL_Event event{};
