@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/CommandTable.h"
+#include "app/DataFolderFiles.h"
+#include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "app/ScenarioFailure.h"
 #include "app/SceneLookup.h"
@@ -141,6 +143,9 @@ void addGameCommands(CommandTable& table) {
     table.add("set", "Class.field VALUE", writeSetting);
     table.add("screenshot", "FILE", [](Scenario& scenario, const CommandArgs& args) {
         std::string error;
+        // The launch checks --screenshot against the data folder; a script's file comes here.
+        const std::filesystem::path dataDir = GameSession::dataDirFor(scenario.session().options());
+        if (!checkOutputFile("screenshot", args.text(0), dataDir, error)) fail(error);
         if (!scenario.session().takeScreenshot(args.text(0), error)) fail("screenshot: " + error);
     });
     table.add("quit", "",

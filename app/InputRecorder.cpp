@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/OutputFile.h"
 #include "platform/input/Key.h"
 
 namespace gravelight {
@@ -23,6 +24,11 @@ std::string point(glm::vec2 at) {
 
 bool InputRecorder::open(const std::filesystem::path& file, int width, int height,
                          std::string& error) {
+    engine::OutputFileGuard guard;
+    if (std::string reason; !guard.check(file, reason)) {
+        error = "cannot write the recording " + file.string() + ": " + reason;
+        return false;
+    }
     out_.open(file);
     if (!out_) {
         error = "cannot write the recording " + file.string();

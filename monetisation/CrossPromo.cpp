@@ -76,8 +76,11 @@ engine::Sequence CrossPromo::GetSettingsOfStore() {
     // A body that holds no rotation period is the server's fault, and is named.
     if (!request->succeeded()) co_return;
     int period = 0;
-    if (!wholeNumber(request->text(), period)) {
-        stopForTheRun(storeSettingLink + ": the rotation period is not a whole number");
+    const promoLists::NumberRead read = promoLists::readWholeNumber(request->text(), period);
+    if (read != promoLists::NumberRead::Fits) {
+        stopForTheRun(storeSettingLink + (read == promoLists::NumberRead::OutOfRange
+                                              ? ": the rotation period is out of range"
+                                              : ": the rotation period is not a whole number"));
         co_return;
     }
     if (period <= 0) {

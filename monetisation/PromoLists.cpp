@@ -52,14 +52,20 @@ bool isStoreIdentifier(std::string_view id) {
     }
 }
 
-bool wholeNumber(std::string_view text, int& out) {
+NumberRead readWholeNumber(std::string_view text, int& out) {
     const std::size_t begin = text.find_first_not_of(" \t\r\n");
     const std::size_t end = text.find_last_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return false;
+    if (begin == std::string_view::npos) return NumberRead::NotANumber;
     const char* first = text.data() + begin;
     const char* last = text.data() + end + 1;
     auto [stop, error] = std::from_chars(first, last, out);
-    return error == std::errc() && stop == last;
+    if (stop != last) return NumberRead::NotANumber;
+    if (error == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+    return error == std::errc() ? NumberRead::Fits : NumberRead::NotANumber;
+}
+
+bool wholeNumber(std::string_view text, int& out) {
+    return readWholeNumber(text, out) == NumberRead::Fits;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

@@ -18,7 +18,13 @@ namespace promoLists {
 // name one of them.
 bool isStoreIdentifier(std::string_view id);
 
+// What reading a whole number found: a number that fits an int, digits beyond its range, or
+// something else.
+enum class NumberRead { Fits, OutOfRange, NotANumber };
+
 // A whole number with nothing but blanks around it.
+NumberRead readWholeNumber(std::string_view text, int& out);
+// The same, true only for a number that fits.
 bool wholeNumber(std::string_view text, int& out);
 
 // The text split at every "\n", the last line included even when empty.

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/FileRead.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneJson.h"
 
 namespace engine::ads {
 namespace {
@@ -140,9 +142,15 @@ bool parseConsentStatus(std::string_view word, ConsentStatus& out) {
 
 std::optional<AdsConfig> AdsConfig::parse(std::string_view text, const std::string& source,
                                           std::string& error) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = source + ": not a JSON object";
+    Json root;
+    try {
+        root = parseSceneJson(std::string(text), source);
+    } catch (const SceneError& malformed) {
+        error = malformed.what();
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        error = source + ": the settings must be a JSON object, not " + root.type_name();
         return std::nullopt;
     }
     AdsConfig config;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Context.h"
+#include "platform/core/OutputFile.h"
 
 namespace engine {
 namespace {
@@ -78,6 +79,11 @@ void Log::write(LogLevel level, std::string_view line) {
 bool Log::openFile(const std::string& path, std::string& error) {
     LogState& s = state();
     s.file.close();
+    OutputFileGuard guard;
+    if (std::string reason; !guard.check(path, reason)) {
+        error = "cannot open log file " + path + ": " + reason;
+        return false;
+    }
     s.file.open(path, std::ios::out | std::ios::trunc);
     if (!s.file.is_open()) {
         error = "cannot open log file " + path + ": " + std::strerror(errno);

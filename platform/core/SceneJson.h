@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxSceneBytes = 8 << 20;
 // denied, a folder, a pipe or a device, too large) when it cannot be read.
 std::string readSceneText(const std::filesystem::path& file);
 
-// The JSON of a scene or prefab file. Every fault, a syntax error (with its line and column), a
+// The JSON of a scene or prefab file, or of a settings file read the same way. Every fault, a syntax error (with its line and column), a
 // number beyond the double range or nesting beyond kMaxJsonDepth, is a SceneError naming
 // `label`.
 Json parseSceneJson(const std::string& text, const std::string& label);

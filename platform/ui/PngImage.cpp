@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/OutputFile.h"
+
 namespace engine {
 namespace {
 
@@ -106,6 +108,11 @@ bool PngImage::read(const std::filesystem::path& path, PngImage& out, std::strin
 
 bool PngImage::write(const std::filesystem::path& path, std::string& error) const {
     std::string reason;
+    OutputFileGuard guard;
+    if (!guard.check(path, reason)) {
+        error = "cannot write " + path.string() + ": " + reason;
+        return false;
+    }
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         error = "cannot write " + path.string();

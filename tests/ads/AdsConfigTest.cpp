@@ -59,7 +59,9 @@ TEST_P(BadAdsConfigTest, IsRefusedNamingTheSetting) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, BadAdsConfigTest, ::testing::Values(
-    BadConfig{"NotJson", "{fill", "ads.json: not a JSON object"},
+    BadConfig{"NotJson", "{\n  \"fill\": {\"banner\" \"fill\"}}", "ads.json: malformed JSON at line 2, column 26: syntax error while parsing object separator - unexpected string literal; expected ':'"},
+    BadConfig{"NotAnObject", "[1, 2]", "ads.json: the settings must be a JSON object, not array"},
+    BadConfig{"Empty", "", "ads.json: malformed JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
     BadConfig{"UnknownFill", R"({"fill": {"banner": "sometimes"}})", "ads.json: fill.banner must be one of fill, nofill, failshow, not \"sometimes\""},
     BadConfig{"UnknownFormat", R"({"fill": {"video": "fill"}})", "ads.json: fill.video is not an ad format"},
     BadConfig{"NegativeTime", R"({"loadSeconds": -1})", "ads.json: loadSeconds must be a number of seconds of 0 or more"},

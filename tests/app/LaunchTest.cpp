@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +296,8 @@ TEST_F(LaunchTest, AnUnusableDataFolderOrAnOutputOnItsFilesIsRefused) {
     const auto tooLong = dataDir() / std::string(300, 'x');
     const auto dangling = dataDir() / "gone";
     std::filesystem::create_symlink(dataDir() / "nowhere", dangling);
+    const auto pipe = file.parent_path() / "log.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string saved = readBytes(store);
     const auto onBoard = [this](std::vector<std::string> more) {
         std::vector<std::string> args = boardArgs();
@@ -347,6 +350,8 @@ TEST_F(LaunchTest, AnUnusableDataFolderOrAnOutputOnItsFilesIsRefused) {
         {"the log on the lock", onBoard({"--log", lockFile.string()}),
          "--log " + lockFile.string() + " is the data folder's lock file " + lockFile.string() +
              "; name another file"},
+        {"the log on a pipe no one reads", onBoard({"--log", pipe.string()}),
+         "cannot open log file " + pipe.string() + ": it is a pipe that no one reads"},
         {"the picture on the store", onBoard({"--frames", "1", "--screenshot", store.string()}),
          "--screenshot " + store.string() + " is the preferences store's file " + store.string() +
              "; name another file"},

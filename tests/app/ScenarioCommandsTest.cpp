@@ -20,10 +20,12 @@
 
 #include <string>
 
-#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+#include <glm/vec2.hpp>
 
 #include "ScenarioHarness.h"
+#include "platform/prefs/Prefs.h"
+#include "tests/prefs/TempDir.h"
 
 namespace gravelight::testing {
 namespace {
@@ -466,6 +468,21 @@ TEST_F(WalkCommandTest, HalfTheScreensWidthTurnsAQuarterTurnOnEveryScreen) {
 TEST_F(WalkCommandTest, WalkToWithoutAPlayerFails) {
     const Scenario::Outcome outcome = play("walk-to 1 2");
     EXPECT_EQ(outcome.reason, "no active object tagged Player");
+}
+
+using ScreenshotStepTest = ScenarioTest;
+
+// A script's picture is held to the same rule as --screenshot: none of the data folder's own
+// files, which the picture would overwrite.
+TEST_F(ScreenshotStepTest, TheStoreIsNoPlaceForAPicture) {
+    const std::filesystem::path store = dataDir() / engine::Prefs::kFileName;
+    const Scenario::Outcome outcome = play("call Probe.SavePrefs\nscreenshot " + store.string());
+    const std::string saved = engine::testing::readBytes(store);
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.reason, "screenshot " + store.string() + " is the preferences store's file " +
+                                  store.string() + "; name another file");
+    EXPECT_TRUE(saved.starts_with("SQLite format 3")) << "the store was overwritten";
 }
 
 using IncludedStepsTest = ScenarioTest;

@@ -147,7 +147,7 @@ struct StopCase {
     const char* name;
     const char* settings;  // none: no settings file
     bool listThere;
-    bool logged;
+    const char* logged;  // the log line's reason, after the settings address; none: silent
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -169,19 +169,26 @@ TEST_P(CrossPromoStopTest, TheCrossPromotionEndsForTheRun) {
     EXPECT_FALSE(iconShown());
     EXPECT_EQ(promo.currentApp(), "");
     EXPECT_EQ(counter("a.app"), 0);
-    int stops = 0;
-    for (const auto& line : log.lines())
-        stops += line.text.starts_with("cross-promotion off for this run: ") ? 1 : 0;
-    EXPECT_EQ(stops, GetParam().logged ? 1 : 0);
+    std::vector<std::string> stops;
+    for (const auto& line : log.lines()) {
+        if (line.text.starts_with("cross-promotion off for this run: "))
+            stops.push_back(line.text.substr(line.text.rfind(": ") + 2));
+    }
+    if (GetParam().logged)
+        EXPECT_EQ(stops, std::vector<std::string>{GetParam().logged});
+    else
+        EXPECT_TRUE(stops.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, CrossPromoStopTest,
-                         ::testing::Values(StopCase{"PeriodZero", "0", true, true},
-                                           StopCase{"PeriodNegative", "-5", true, true},
-                                           StopCase{"PeriodNotANumber", "five", true, true},
-                                           StopCase{"NoSettings", nullptr, true, false},
-                                           StopCase{"NoList", "5", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CrossPromoStopTest,
+    ::testing::Values(
+        StopCase{"PeriodZero", "0", true, "a rotation period of 0 s"},
+        StopCase{"PeriodNegative", "-5", true, "a rotation period of -5 s"},
+        StopCase{"PeriodNotANumber", "five", true, "the rotation period is not a whole number"},
+        StopCase{"PeriodOutOfRange", "99999999999", true, "the rotation period is out of range"},
+        StopCase{"NoSettings", nullptr, true, nullptr}, StopCase{"NoList", "5", false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The rotation a list gives, and what the filter leaves out of it. Each case starts on a store
 // that holds a player's progress and volumes, and a line of the list never changes them.
