@@ -186,7 +186,9 @@ void steerUntil(Scenario& scenario, Walker& walker, double seconds, const std::s
 
 // Where a walk or a turn goes: a point "X Z" on the ground, or the object at a PATH
 // ("/Missions/Mission 1/Shed/Cupboard", "@Interacter.interactionButton") where it stands when
-// the step starts. `next` is the first word after it.
+// the step starts. An inactive object is refused: it is most often one of another chapter that
+// stands at the same place, which a script would walk to and pass for the wrong reason. `next`
+// is the first word after it.
 struct Target {
     glm::vec2 point{0.f};
     std::string text;
@@ -196,7 +198,9 @@ struct Target {
 Target targetOf(Scenario& scenario, const CommandArgs& args) {
     const std::string& first = args.text(0);
     if (first.starts_with('/') || first.starts_with('@')) {
-        const glm::vec3 at = scenario.object(first).transform().position();
+        const engine::SceneObject& object = scenario.object(first);
+        if (!object.activeInHierarchy()) fail("not active: " + first);
+        const glm::vec3 at = object.transform().position();
         return {{at.x, at.z}, first, 1};
     }
     if (!args.has(1)) fail("expected X Z or a PATH, got " + first);

@@ -471,19 +471,26 @@ TEST_F(WalkCommandTest, HalfTheScreensWidthTurnsAQuarterTurnOnEveryScreen) {
 
 // walk-to and face toward an object, named by its path or by a setting that refers to it, in the
 // mission scene: the player starts at (0, -4) facing +z, the volumes stand along x 0 (the dead
-// bodies' at z 4), the zombies at (25, 50) and, the tutorial's, at (-25, 46), and the interacter
-// refers to the tutorial's zombie and, till the player enters a volume, to no trigger.
+// bodies' at z 4, the well's solid at z 6.5, the castle key's at z 30, the lantern's at z 42), the
+// crypt at (-10, 70), the zombies, inactive, at (25, 50) and, the tutorial's, at (-25, 46). The
+// interacter refers to the lantern's volume, the tutorial's zombie and the trigger the player
+// last entered (none at first; the castle key's after it), which it keeps on leaving.
 // clang-format off
 const CommandCase kWalkToObjectCases[] = {
     {"WalksToAPath", "frames 2\nwalk-to /Volumes/DeadBodies within 10\n"
                      "expect position /Player 0 1.08 4 within 0.5"},
-    {"WalksToAReference", "frames 2\nwalk-to @Interacter.tutorialZombie within 30\n"
-                          "expect position /Player -25 1.08 46 within 0.5"},
-    {"FacesAPath", "frames 2\nface /Enemy\naxis Vertical 1\nwait 1\naxis Vertical 0\n"
-                   "expect position /Player 1.26 1.08 -1.28 within 0.3"},
-    {"FacesAReference", "frames 2\nface @Interacter.tutorialZombie\n"
+    {"WalksToAReference", "frames 2\nwalk-to 3 6.5 within 10\n"
+                          "walk-to /Volumes/MainGateKey within 20\nwalk-to 3 26 within 10\n"
+                          "walk-to @Interacter.trigger within 10\n"
+                          "expect position /Player 0 1.08 30 within 0.5"},
+    {"FacesAPath", "frames 2\nface /Crypt\naxis Vertical 1\nwait 1\naxis Vertical 0\n"
+                   "expect position /Player -0.4 1.08 -1.03 within 0.3"},
+    {"FacesAReference", "frames 2\nface 5 -4\nface @Interacter.lanternPickUp\n"
                         "axis Vertical 1\nwait 1\naxis Vertical 0\n"
-                        "expect position /Player -1.34 1.08 -1.32 within 0.3"},
+                        "expect position /Player 0 1.08 -1 within 0.3"},
+    {"ToAnInactiveObject", "walk-to /Enemy", 1, "not active: /Enemy"},
+    {"ToAnInactiveReference", "face @Interacter.tutorialZombie", 1,
+     "not active: @Interacter.tutorialZombie"},
     {"UnknownPath", "frames 2\nwalk-to /Volumes/Nowhere", 2, "no object at /Volumes/Nowhere"},
     {"UnknownClass", "face @Nobody.lantern", 1, "unknown behaviour class Nobody"},
     {"UnknownSetting", "walk-to @Interacter.nowhere", 1, "Interacter has no setting nowhere"},
