@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -15,14 +16,18 @@
 #include "app/Scenario.h"
 #include "app/ScenarioFailure.h"
 #include "app/SceneLookup.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "player/FixedTouchField.h"
+#include "player/PlayerController.h"
 
 namespace gravelight {
 namespace {
+
+using Tallowmere::PlayerController;
 
 constexpr double kDefaultWithin = 60.0;
 constexpr double kDefaultFaceWithin = 5.0;
@@ -30,32 +35,32 @@ constexpr float kArrived = 0.5f;   // units on the ground plane
 constexpr float kFacing = 3.f;     // degrees off the point that still walk straight on
 constexpr float kMostTurn = 20.f;  // degrees a frame, so a turn never overshoots far
 
-const engine::ClassInfo& classNamed(const char* name) {
-    const engine::ClassInfo* info = engine::Registry::global().find(name);
-    if (!info) fail(std::string("unknown behaviour class ") + name);
-    return *info;
+// The player's parts the walk drives are found by their types, not by names in strings: a
+// class or setting renamed fails the build here, not a script at its first walk.
+template <class T>
+std::string classNameOf() {
+    const engine::ClassInfo* info = engine::Registry::global().find(typeid(T));
+    return info ? info->name : "an unregistered class";
 }
 
 // The look area: the first FixedTouchField in the player's hierarchy, on an active object.
-engine::SceneObject* findLookArea(engine::SceneObject& object, const engine::ClassInfo& field) {
+engine::SceneObject* findLookArea(engine::SceneObject& object) {
     if (!object.activeInHierarchy()) return nullptr;
-    if (field.on(object)) return &object;
+    if (object.getComponent<FixedTouchField>()) return &object;
     for (const auto& child : object.children()) {
-        if (engine::SceneObject* found = findLookArea(*child, field)) return found;
+        if (engine::SceneObject* found = findLookArea(*child)) return found;
     }
     return nullptr;
 }
 
-float lookSpeedOf(const engine::SceneObject& player) {
-    const engine::ClassInfo& controller = classNamed("PlayerController");
-    const engine::Behaviour* owner = controller.on(player);
-    if (!owner) fail("no PlayerController on " + player.path());
-    const engine::FieldEntry<engine::Behaviour>* entry = controller.field("lookSpeed");
-    if (!entry) fail("PlayerController has no setting lookSpeed");
-    double speed = 0.0;
-    if (!parseNumber(entry->text(*owner), speed) || speed <= 0.0)
-        fail("PlayerController.lookSpeed of " + player.path() + " is " + entry->text(*owner));
-    return static_cast<float>(speed);
+// The turn of one pixel of the finger's travel, as the player's controller turns it.
+float degreesPerPixelOf(const engine::SceneObject& player) {
+    const auto* controller = player.getComponent<PlayerController>();
+    if (!controller) fail("no " + classNameOf<PlayerController>() + " on " + player.path());
+    if (!(controller->lookSpeed > 0.f))
+        fail(classNameOf<PlayerController>() + ".lookSpeed of " + player.path() + " is " +
+             engine::FieldCodec<float>::text(controller->lookSpeed));
+    return controller->degreesPerPixel();
 }
 
 // One decimal, without a "-0.0".
@@ -95,9 +100,10 @@ public:
     explicit Walker(Scenario& scenario) : scenario_(scenario) {
         player_ = findPlayer(scenario.engine());
         if (!player_) fail("no active object tagged Player");
-        lookSpeed_ = lookSpeedOf(*player_);
-        engine::SceneObject* area = findLookArea(*player_, classNamed("FixedTouchField"));
-        if (!area) fail("no active FixedTouchField under " + player_->path());
+        degreesPerPixel_ = degreesPerPixelOf(*player_);
+        engine::SceneObject* area = findLookArea(*player_);
+        if (!area)
+            fail("no active " + classNameOf<FixedTouchField>() + " under " + player_->path());
         const auto* rect = area->getComponent<engine::RectTransform>();
         if (!rect) fail("no RectTransform on " + area->path());
         centre_ = rect->screenRect().center();
@@ -120,7 +126,7 @@ public:
             return false;
         }
         input.setAxis("Vertical", 0.f);
-        const float step = std::clamp(turn, -kMostTurn, kMostTurn) / degreesPerPixel();
+        const float step = std::clamp(turn, -kMostTurn, kMostTurn) / degreesPerPixel_;
         if (!scenario_.fingers().isDown(finger_)) {
             scenario_.fingers().down(finger_, centre_);
             held_ = centre_;
@@ -149,12 +155,9 @@ public:
     }
 
 private:
-    // As the player controller turns: lookSpeed is per pixel of a screen of the reference width.
-    float degreesPerPixel() const { return lookSpeed_ / engine::Screen::widthScale(); }
-
     Scenario& scenario_;
     engine::SceneObject* player_ = nullptr;
-    float lookSpeed_ = 1.f;
+    float degreesPerPixel_ = 1.f;
     float reach_ = 0.f;
     glm::vec2 centre_{0.f};
     glm::vec2 held_{0.f};
@@ -181,37 +184,67 @@ void steerUntil(Scenario& scenario, Walker& walker, double seconds, const std::s
     scenario.runFrame();
 }
 
-glm::vec2 pointOf(const CommandArgs& args) {
-    return {static_cast<float>(args.number(0)), static_cast<float>(args.number(1))};
+// Where a walk or a turn goes: a point "X Z" on the ground, or the object at a PATH
+// ("/Missions/Mission 1/Shed/Cupboard", "@Interacter.interactionButton") where it stands when
+// the step starts. An inactive object is refused: it is most often one of another chapter that
+// stands at the same place, which a script would walk to and pass for the wrong reason. `next`
+// is the first word after it.
+struct Target {
+    glm::vec2 point{0.f};
+    std::string text;
+    std::size_t next = 0;
+};
+
+Target targetOf(Scenario& scenario, const CommandArgs& args) {
+    const std::string& first = args.text(0);
+    if (first.starts_with('/') || first.starts_with('@')) {
+        const engine::SceneObject& object = scenario.object(first);
+        if (!object.activeInHierarchy()) fail("not active: " + first);
+        const glm::vec3 at = object.transform().position();
+        return {{at.x, at.z}, first, 1};
+    }
+    if (!args.has(1)) fail("expected X Z or a PATH, got " + first);
+    const glm::vec2 point{static_cast<float>(args.number(0)), static_cast<float>(args.number(1))};
+    return {point, first + " " + args.text(1), 2};
 }
 
-// `walk-to X Z [within SECONDS]`: each frame either a drag that turns the player toward the
+// The optional "within SECONDS" after the target, and nothing more.
+double withinAfter(const Target& target, const CommandArgs& args, double fallback) {
+    if (args.size() > target.next + 2) fail("unexpected " + args.text(target.next + 2));
+    return args.within(target.next, fallback);
+}
+
+// `walk-to X Z|PATH [within SECONDS]`: each frame either a drag that turns the player toward the
 // point or the stick held forward, until the player is within kArrived of it; fails after
 // SECONDS of game time with where the player got stuck.
 void walkTo(Scenario& scenario, const CommandArgs& args) {
-    const glm::vec2 point = pointOf(args);
+    const Target target = targetOf(scenario, args);
+    const double seconds = withinAfter(target, args, kDefaultWithin);
+    const glm::vec2 point = target.point;
     Walker walker(scenario);
     steerUntil(
-        scenario, walker, args.within(2, kDefaultWithin),
-        "walk-to " + args.text(0) + " " + args.text(1), point, [&] { walker.steer(point, true); },
+        scenario, walker, seconds, "walk-to " + target.text, point,
+        [&] { walker.steer(point, true); },
         [&] { return groundDistance(walker.body(), point) <= kArrived; });
 }
 
-// `face X Z [within SECONDS]`: drags on the look area until the player faces the point (an
+// `face X Z|PATH [within SECONDS]`: drags on the look area until the player faces the point (an
 // enemy to shoot, a door), without walking; fails after SECONDS (default 5).
 void face(Scenario& scenario, const CommandArgs& args) {
-    const glm::vec2 point = pointOf(args);
+    const Target target = targetOf(scenario, args);
+    const double seconds = withinAfter(target, args, kDefaultFaceWithin);
+    const glm::vec2 point = target.point;
     Walker walker(scenario);
     bool turning = true;
     steerUntil(
-        scenario, walker, args.within(2, kDefaultFaceWithin),
-        "face " + args.text(0) + " " + args.text(1), point,
+        scenario, walker, seconds, "face " + target.text, point,
         [&] { turning = walker.steer(point, false); }, [&] { return !turning; });
 }
 
+// The usage counts words: a PATH is one, a point two.
 void addWalkCommands(CommandTable& table) {
-    table.add("walk-to", "X Z [within SECONDS]", walkTo);
-    table.add("face", "X Z [within SECONDS]", face);
+    table.add("walk-to", "X|PATH [Z] [within SECONDS]", walkTo);
+    table.add("face", "X|PATH [Z] [within SECONDS]", face);
 }
 REGISTER_SCENARIO_COMMANDS(addWalkCommands);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/Show.h"
 #include "platform/ai/EnemyAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -194,8 +193,8 @@ void FPSGun::aimWith(bool zoomed) {
             camera->setFieldOfView(zoomed ? kZoomedFieldOfView : kNormalFieldOfView);
         }
     }
-    show(zoomedShooting, zoomed);
-    show(normalShooting, !zoomed);
+    engine::show(zoomedShooting, zoomed);
+    engine::show(normalShooting, !zoomed);
 }
 
 engine::Sequence FPSGun::WaitAfterShoot() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/Show.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Sequence.h"
 
 // Shows an overlay now and hides it `seconds` of game time later. Each flash hides it on its own
@@ -8,7 +8,7 @@
 // it on screen.
 //   startSequence(flash(damageImage, 0.5));
 inline engine::Sequence flash(engine::Ref<engine::SceneObject> overlay, double seconds) {
-    show(overlay, true);
+    engine::show(overlay, true);
     co_await engine::wait(seconds);
-    show(overlay, false);
+    engine::show(overlay, false);
 }

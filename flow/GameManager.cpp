@@ -2,7 +2,6 @@
 
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
-#include "flow/Show.h"
 #include "flow/SoundManager.h"
 #include "monetisation/AdsManagerR.h"
 #include "platform/core/Log.h"
@@ -35,7 +34,7 @@ void GameManager::awake() {
 void GameManager::MissionSelection() {
     const int cutScene = progress::store().getInt(progress::kMissionNo);
     if (cutScene >= 0 && cutScene <= 2 && static_cast<std::size_t>(cutScene) < cutScenes.size()) {
-        show(cutScenes[static_cast<std::size_t>(cutScene)], true);
+        engine::show(cutScenes[static_cast<std::size_t>(cutScene)], true);
     }
 }
 
@@ -80,8 +79,8 @@ void GameManager::Mission1Complete() {
 
 engine::Sequence GameManager::StartSecondCutScene() {
     co_await engine::wait(2.5);
-    show(fader, true);
+    engine::show(fader, true);
     co_await engine::wait(1.5);
-    if (!chapters.empty()) show(chapters[0], false);
-    if (cutScenes.size() > 1) show(cutScenes[1], true);
+    if (!chapters.empty()) engine::show(chapters[0], false);
+    if (cutScenes.size() > 1) engine::show(cutScenes[1], true);
 }

@@ -3,7 +3,6 @@
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Rating1.h"
-#include "flow/Show.h"
 #include "flow/SoundManager.h"
 #include "flow/TimerManager.h"
 #include "monetisation/AdsManagerR.h"
@@ -47,7 +46,7 @@ void LevelManager::TimeRanOut() {
 }
 
 void LevelManager::fadeAndPlay(std::size_t clip) {
-    show(fader, true);
+    engine::show(fader, true);
     if (source && clip < clips.size()) {
         source->setClip(clips[clip]);
         source->play();
@@ -61,7 +60,7 @@ engine::Sequence LevelManager::Dying() {
         ads.ShowInterstitial();
         ads.ShowBanner();
     });
-    show(levelFailed, true);
+    engine::show(levelFailed, true);
     engine::Time::setTimeScale(0.f);
 }
 
@@ -73,7 +72,7 @@ engine::Sequence LevelManager::FamilyDying() {
             ads.ShowBanner();
             ads.ShowInterstitial();
         });
-        show(familyDiePanel, true);
+        engine::show(familyDiePanel, true);
     }
     engine::Time::setTimeScale(0.f);
 }
@@ -86,9 +85,9 @@ engine::Sequence LevelManager::Complete() {
         ads.ShowBanner();
         ads.ShowInterstitial();
     });
-    show(levelComplete, true);
+    engine::show(levelComplete, true);
     const int chapter = progress::missionSelected();
-    if (chapter == 1 || chapter == 3 || chapter == 5) show(rateUsPanel, true);
+    if (chapter == 1 || chapter == 3 || chapter == 5) engine::show(rateUsPanel, true);
 }
 
 void LevelManager::NextLevel() {

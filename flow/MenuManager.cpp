@@ -3,7 +3,6 @@
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Rating1.h"
-#include "flow/Show.h"
 #include "flow/SoundManager.h"
 #include "monetisation/AdsManagerR.h"
 #include "monetisation/CrossPromo.h"
@@ -57,7 +56,7 @@ void MenuManager::start() {
     // Said where a run first shows its progress; the values stay as stored.
     progress::warnOutOfRange();
     LevelUnlockChecking();
-    show(resumeButton, progress::store().getInt(progress::kNewGame) != 0);
+    engine::show(resumeButton, progress::store().getInt(progress::kNewGame) != 0);
     // The menu reads the volumes with default 0, unlike the managers that play them (default 1).
     // The slider shows a volume out of range at its end, without storing that end in its place.
     if (SoundSliders)
@@ -104,12 +103,12 @@ void MenuManager::LevelUnlockChecking() {
 void MenuManager::StartGame() {
     CrossPromo::HideCrossPromotionIcon();
     playButtonSound();
-    show(chapterSelectionPanel, true);
+    engine::show(chapterSelectionPanel, true);
 }
 
 void MenuManager::LevelSelectionBackButton() {
     buttonSound();
-    show(chapterSelectionPanel, false);
+    engine::show(chapterSelectionPanel, false);
     CrossPromo::ShowCrossPromotionIcon();
 }
 
@@ -127,13 +126,13 @@ void MenuManager::ResumeGame() {
 void MenuManager::ShowSettingPanel() {
     buttonSound();
     CrossPromo::HideCrossPromotionIcon();
-    show(settingPanel, true);
+    engine::show(settingPanel, true);
 }
 
 void MenuManager::HideSettingPanel() {
     buttonSound();
     CrossPromo::ShowCrossPromotionIcon();
-    show(settingPanel, false);
+    engine::show(settingPanel, false);
 }
 
 void MenuManager::MusicSlider(float currentValue) {
@@ -147,13 +146,13 @@ void MenuManager::SoundSlider(float currentValue) {
 void MenuManager::ShowExitPanel() {
     buttonSound();
     CrossPromo::HideCrossPromotionIcon();
-    show(exitPanel, true);
+    engine::show(exitPanel, true);
 }
 
 void MenuManager::HideExitPanel() {
     buttonSound();
     CrossPromo::ShowCrossPromotionIcon();
-    show(exitPanel, false);
+    engine::show(exitPanel, false);
 }
 
 void MenuManager::QuitGame() {
@@ -164,7 +163,7 @@ void MenuManager::QuitGame() {
 void MenuManager::ShowRateUsPanel() {
     buttonSound();
     CrossPromo::HideCrossPromotionIcon();
-    if (Rating1* rating = Rating1::instance.get()) show(rating->rateUs, true);
+    if (Rating1* rating = Rating1::instance.get()) engine::show(rating->rateUs, true);
 }
 
 void MenuManager::PrivacyPolicy() {
@@ -172,7 +171,7 @@ void MenuManager::PrivacyPolicy() {
 }
 
 engine::Sequence MenuManager::GotoMainGameFromLevelSelection(int a) {
-    show(loadingPanel, true);
+    engine::show(loadingPanel, true);
     co_await engine::wait(1.0);
     withAds([](AdsManagerR& ads) { ads.ShowInterstitial(); });
     co_await waitUnderTheAdsLoadingPanel();
@@ -187,7 +186,7 @@ engine::Sequence MenuManager::GotoMainGameFromLevelSelection(int a) {
 }
 
 engine::Sequence MenuManager::GotoMainGame() {
-    show(loadingPanel, true);
+    engine::show(loadingPanel, true);
     co_await engine::wait(1.0);
     withAds([](AdsManagerR& ads) { ads.ShowInterstitial(); });
     co_await waitUnderTheAdsLoadingPanel();

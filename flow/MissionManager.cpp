@@ -2,7 +2,6 @@
 
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
-#include "flow/Show.h"
 #include "flow/SoundManager.h"
 #include "monetisation/AdsManagerR.h"
 #include "platform/core/Time.h"
@@ -22,7 +21,7 @@ void MissionManager::start() {
     engine::Time::setTimeScale(1.f);
     const int chapter = progress::missionSelected();
     if (chapter >= 1 && chapter <= 5 && static_cast<std::size_t>(chapter) <= missions.size()) {
-        show(missions[static_cast<std::size_t>(chapter - 1)], true);
+        engine::show(missions[static_cast<std::size_t>(chapter - 1)], true);
     }
     withAds([](AdsManagerR& ads) { ads.HideBanner(); });
 }

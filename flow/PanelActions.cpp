@@ -1,7 +1,6 @@
 #include "flow/PanelActions.h"
 
 #include "flow/Progress.h"
-#include "flow/Show.h"
 #include "flow/SoundManager.h"
 #include "monetisation/AdsManagerR.h"
 #include "platform/core/Engine.h"
@@ -14,14 +13,14 @@ void pause(const engine::Ref<engine::SceneObject>& pausePanel) {
     });
     buttonSound();
     engine::Time::setTimeScale(0.f);
-    show(pausePanel, true);
+    engine::show(pausePanel, true);
 }
 
 void resume(const engine::Ref<engine::SceneObject>& pausePanel) {
     buttonSound();
     engine::Time::setTimeScale(1.f);
     withAds([](AdsManagerR& ads) { ads.HideBanner(); });
-    show(pausePanel, false);
+    engine::show(pausePanel, false);
 }
 
 void goHome() {

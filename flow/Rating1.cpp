@@ -1,6 +1,5 @@
 #include "flow/Rating1.h"
 
-#include "flow/Show.h"
 #include "monetisation/AdsManagerR.h"
 #include "monetisation/CrossPromo.h"
 #include "platform/anim/Animator.h"
@@ -26,7 +25,7 @@ void Rating1::awake() {
 }
 
 void Rating1::StarSelected(int i) {
-    show(rateUsButton, true);
+    engine::show(rateUsButton, true);
     if (rateUsButton) {
         if (auto* tween = rateUsButton->getComponent<engine::Tween>()) tween->play();
     }
@@ -43,8 +42,8 @@ void Rating1::RateUs() {
 }
 
 void Rating1::CloseRateUs() {
-    show(rateUsButton, false);
-    show(rateUs, false);
+    engine::show(rateUsButton, false);
+    engine::show(rateUs, false);
     setPanelAnimation(true);
     for (std::size_t star = 0; star < Stars.size(); ++star) {
         setStarSprite(star, star < 2 ? filled : white);

@@ -30,7 +30,7 @@ void SplashManager::StartGame() {
 
 engine::Sequence SplashManager::ShowLoading() {
     if (source) source->play();
-    if (loadingPanel) loadingPanel->setActive(true);
+    engine::show(loadingPanel, true);
     co_await engine::wait(2.0);
     engine::loadScene(progress::kMenuScene);
 }

@@ -2,7 +2,6 @@
 
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "flow/Show.h"
 #include "flow/TimerManager.h"
 #include "platform/physics/Collider.h"
 
@@ -46,13 +45,13 @@ void AdditionalFunctionality::ShowAdditionalMessage() {
 }
 
 void AdditionalFunctionality::DeactiveFootPrints() {
-    show(footPrints, false);
+    engine::show(footPrints, false);
 }
 
 // The countdown stops before the enemy comes, and nothing here starts it again.
 void AdditionalFunctionality::ShowEnemy() {
     stopCountdown();
-    show(enemy, true);
+    engine::show(enemy, true);
 }
 
 void AdditionalFunctionality::ShowCompleteScreen() {
@@ -68,16 +67,16 @@ void AdditionalFunctionality::EnableCollider() {
 }
 
 void AdditionalFunctionality::DisableParticles() {
-    show(particle, false);
+    engine::show(particle, false);
 }
 
 void AdditionalFunctionality::EnableParticles() {
-    show(particle, true);
+    engine::show(particle, true);
 }
 
 // The whole key object goes, not only its collider.
 void AdditionalFunctionality::DisableCollider() {
-    show(key, false);
+    engine::show(key, false);
 }
 
 // Absolute: turned twice, the key faces the same way.
@@ -93,15 +92,15 @@ void AdditionalFunctionality::stopCountdown() {
 engine::Sequence AdditionalFunctionality::Part1Wait() {
     stopCountdown();
     co_await engine::wait(3.0);
-    show(key, false);
-    show(player, false);
-    show(gamePart, false);
-    show(cutscene, true);
+    engine::show(key, false);
+    engine::show(player, false);
+    engine::show(gamePart, false);
+    engine::show(cutscene, true);
 }
 
 // The key shows once the door or the bucket started on the same press has finished moving.
 engine::Sequence AdditionalFunctionality::WaitToFinishAnimation(
     engine::Ref<engine::SceneObject> revealed) {
     co_await engine::wait(3.0);
-    show(revealed, true);
+    engine::show(revealed, true);
 }

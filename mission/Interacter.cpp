@@ -6,7 +6,6 @@
 #include "combat/BramblePlayerHealth.h"
 #include "combat/FPSGun.h"
 #include "flow/Progress.h"
-#include "flow/Show.h"
 #include "flow/SoundManager.h"
 #include "mission/AdditionalFunctionality.h"
 #include "platform/anim/Tween.h"
@@ -162,12 +161,12 @@ void Interacter::onTriggerEnter(engine::Collider& other) {
 }
 
 void Interacter::onTriggerStay(engine::Collider& other) {
-    if (keepsButtonShown(other.object())) show(interactionButton, true);
+    if (keepsButtonShown(other.object())) engine::show(interactionButton, true);
 }
 
 // Leaving disarms nothing: the activity and the remembered volume stay until the next one.
 void Interacter::onTriggerExit(engine::Collider&) {
-    show(interactionButton, false);
+    engine::show(interactionButton, false);
     engine::Log::info("Exit");
 }
 
@@ -215,7 +214,7 @@ void Interacter::offer(int activity, engine::SceneObject& volume, const char* pr
     activityNo = activity;
     trigger = &volume;
     setText(prompt);
-    show(interactionButton, true);
+    engine::show(interactionButton, true);
     showWithSound();
 }
 
@@ -353,9 +352,9 @@ void Interacter::pickUpLantern(engine::SceneObject& volume) {
 void Interacter::pickUpTutorialGun(engine::SceneObject& volume) {
     showMessage(false);
     playClip(kPickupClip);
-    show(lanternPickUp, false);
-    show(interactionButton, false);
-    show(tutorialZombie, true);
+    engine::show(lanternPickUp, false);
+    engine::show(interactionButton, false);
+    engine::show(tutorialZombie, true);
     carryGun();
     startSequence(StartShootTutorial());
     if (AdditionalFunctionality* effects = effectsOf(volume)) effects->ChangePlayerPosition();
@@ -406,7 +405,7 @@ void Interacter::pickUpCarKey(engine::SceneObject& volume) {
 
 // Every action that did something ends here; activityNo keeps its value.
 void Interacter::finish() {
-    show(interactionButton, false);
+    engine::show(interactionButton, false);
     trigger = nullptr;
 }
 
@@ -442,6 +441,6 @@ void Interacter::playClip(std::size_t index) {
 engine::Sequence Interacter::StartShootTutorial() {
     progress::store().setInt(progress::kNewGame, 1);
     co_await engine::wait(kTutorialDelay);
-    show(tutorialGunControls, true);
+    engine::show(tutorialGunControls, true);
     engine::Time::setTimeScale(0.f);
 }

@@ -46,10 +46,6 @@ constexpr double kNoAdPanelSeconds = 1.5;
 constexpr double kRewardedWaitSeconds = 5.0;
 constexpr double kAppOpenPermitSeconds = 3.0;
 
-void setShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 // An event handler that only logs its line, whatever the event carries.
 template <class... Args>
 std::function<void(Args...)> logs(const char* line) {
@@ -337,7 +333,7 @@ void AdsManagerR::ListenToAdEventsmrec() {
 }
 
 void AdsManagerR::ShowBanner() {
-    setShown(BannerBackImage, true);
+    engine::show(BannerBackImage, true);
     isBannerShowing = true;
     if (bannerView) {
         bannerView->show();
@@ -348,7 +344,7 @@ void AdsManagerR::ShowBanner() {
 
 void AdsManagerR::HideBanner() {
     isBannerShowing = false;
-    setShown(BannerBackImage, false);
+    engine::show(BannerBackImage, false);
     if (bannerView) bannerView->hide();
 }
 
@@ -451,9 +447,9 @@ engine::Sequence AdsManagerR::ShowingInterstitial() {
 }
 
 engine::Sequence AdsManagerR::HideNoAdPanel() {
-    setShown(noAdAvailablePanel, true);
+    engine::show(noAdAvailablePanel, true);
     co_await engine::wait(kNoAdPanelSeconds);
-    setShown(noAdAvailablePanel, false);
+    engine::show(noAdAvailablePanel, false);
 }
 
 // ---------------------------------------------------------------------------------------------

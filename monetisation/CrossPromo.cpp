@@ -28,10 +28,6 @@ std::string encodedLine(std::string_view line) {
     return storeLinks::percentEncoded(id) + std::string(line.substr(id.size()));
 }
 
-void setShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 }  // namespace
 
 void CrossPromo::reflect(engine::Reflector<CrossPromo>& r) {
@@ -256,7 +252,7 @@ void CrossPromo::showIcon() {
     // once the rotation has moved on.
     GetImage();
     appPlayStoreLink = storeAddress(appPackage);
-    setShown(CrossPromoGO, true);
+    engine::show(CrossPromoGO, true);
     if (cpIcon) cpIcon->object().setActive(true);
     if (CrossPromoGO) {
         if (auto* animator = CrossPromoGO->getComponent<engine::Animator>())
@@ -267,7 +263,7 @@ void CrossPromo::showIcon() {
 
 void CrossPromo::hideIcon() {
     if (!cpIcon) return;
-    setShown(CrossPromoGO, false);
+    engine::show(CrossPromoGO, false);
     cpIcon->object().setActive(false);
     showOnDownload = false;
     stopShowing = true;

@@ -74,9 +74,8 @@ bool ItemChange::carries(int item) const {
 void ItemChange::showControls(int item, bool shown) {
     if (item < 0 || static_cast<std::size_t>(item) >= ItemControls.size()) return;
     for (const engine::Ref<engine::SceneObject>& control :
-         ItemControls[static_cast<std::size_t>(item)]) {
-        if (control) control->setActive(shown);
-    }
+         ItemControls[static_cast<std::size_t>(item)])
+        engine::show(control, shown);
 }
 
 void ItemChange::Hide(bool hide) {

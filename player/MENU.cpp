@@ -35,7 +35,7 @@ void MENU::pressBackKey() {
         if (button->reachable()) button->click();
         return;
     }
-    if (MenuPanel) MenuPanel->setActive(!shown);
+    engine::show(MenuPanel, !shown);
 }
 
 void MENU::followPanel() {

@@ -11,7 +11,7 @@ void ToggleLight::reflect(engine::Reflector<ToggleLight>& r) {
 }
 
 void ToggleLight::update() {
-    if (Spot1ight) Spot1ight->setActive(onOff);
+    engine::show(Spot1ight, onOff);
     toggle();
 }
 

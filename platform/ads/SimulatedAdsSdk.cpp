@@ -270,7 +270,7 @@ void SimulatedAdsSdk::updateCover() {
     cover_->setActive(covered);
     if (!covered) return;
     if (coverLabel_) coverLabel_->text = fullScreenOnScreen_ ? "AD" : "CONSENT FORM";
-    if (coverClose_) coverClose_->setActive(fullScreenOnScreen_ != nullptr);
+    show(coverClose_, fullScreenOnScreen_ != nullptr);
 }
 
 }  // namespace engine::ads

@@ -99,6 +99,12 @@ private:
     Lifetime lifetime_;
 };
 
+// Panels, prompts and icons are shown and hidden by activating their objects; one the scene left
+// unset is skipped, so a scene without the panel still plays.
+inline void show(const Ref<SceneObject>& object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
 }  // namespace engine
 
 #include "platform/core/Behaviour.h"

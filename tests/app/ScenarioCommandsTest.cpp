@@ -424,6 +424,12 @@ const CommandCase kWalkCases[] = {
                             "expect position /Player -3 1.08 0 within 0.3"},
     {"FaceOutOfTime", "wait 0.5\nface 0 -5 within 0\n", 2,
      "face 0 -5: stuck at (0.0, 0.0) after 0 s, 5.0 units away"},
+    {"StuckOnTheWayToAPath", "wait 0.5\nwalk-to /Wall within 5\n", 2,
+     "walk-to /Wall: stuck at (0.0, 5.5) after 5 s, 0.7 units away"},
+    // The controller and its look speed are reached through their types, a setting that cannot
+    // turn the player still named.
+    {"LookSpeedThatCannotTurn", "set PlayerController.lookSpeed 0\nwalk-to 1 2", 2,
+     "PlayerController.lookSpeed of /Player is 0"},
 };
 // clang-format on
 
@@ -464,6 +470,52 @@ TEST_F(WalkCommandTest, HalfTheScreensWidthTurnsAQuarterTurnOnEveryScreen) {
         EXPECT_TRUE(outcome.passed) << outcome.line << ": " << outcome.reason;
     }
 }
+
+// walk-to and face toward an object, named by its path or by a setting that refers to it, in the
+// mission scene: the player starts at (0, -4) facing +z, the volumes stand along x 0 (the dead
+// bodies' at z 4, the well's solid at z 6.5, the castle key's at z 30, the lantern's at z 42), the
+// crypt at (-10, 70), the zombies, inactive, at (25, 50) and, the tutorial's, at (-25, 46). The
+// interacter refers to the lantern's volume, the tutorial's zombie and the trigger the player
+// last entered (none at first; the castle key's after it), which it keeps on leaving.
+// clang-format off
+const CommandCase kWalkToObjectCases[] = {
+    {"WalksToAPath", "frames 2\nwalk-to /Volumes/DeadBodies within 10\n"
+                     "expect position /Player 0 1.08 4 within 0.5"},
+    {"WalksToAReference", "frames 2\nwalk-to 3 6.5 within 10\n"
+                          "walk-to /Volumes/MainGateKey within 20\nwalk-to 3 26 within 10\n"
+                          "walk-to @Interacter.trigger within 10\n"
+                          "expect position /Player 0 1.08 30 within 0.5"},
+    {"FacesAPath", "frames 2\nface /Crypt\naxis Vertical 1\nwait 1\naxis Vertical 0\n"
+                   "expect position /Player -0.4 1.08 -1.03 within 0.3"},
+    {"FacesAReference", "frames 2\nface 5 -4\nface @Interacter.lanternPickUp\n"
+                        "axis Vertical 1\nwait 1\naxis Vertical 0\n"
+                        "expect position /Player 0 1.08 -1 within 0.3"},
+    {"ToAnInactiveObject", "walk-to /Enemy", 1, "not active: /Enemy"},
+    {"ToAnInactiveReference", "face @Interacter.tutorialZombie", 1,
+     "not active: @Interacter.tutorialZombie"},
+    {"UnknownPath", "frames 2\nwalk-to /Volumes/Nowhere", 2, "no object at /Volumes/Nowhere"},
+    {"UnknownClass", "face @Nobody.lantern", 1, "unknown behaviour class Nobody"},
+    {"UnknownSetting", "walk-to @Interacter.nowhere", 1, "Interacter has no setting nowhere"},
+    {"ReferenceToNothing", "face @Interacter.trigger", 1, "@Interacter.trigger refers to no object"},
+    {"NeitherPathNorPoint", "face 3", 1, "expected X Z or a PATH, got 3"},
+    {"APathTakesNoSecondNumber", "walk-to /Volumes/Well 3", 1,
+     "expected \"within SECONDS\", got \"3\""},
+    {"NothingAfterTheTime", "walk-to /Volumes/Well within 3 more", 1, "unexpected more"},
+};
+// clang-format on
+
+class WalkToObjectTest : public CommandTest {};
+
+TEST_P(WalkToObjectTest, PassesOrFailsWithItsMessage) {
+    LaunchOptions options = boardOptions();
+    options.contentDir = GRAVELIGHT_CONTENT_DIR;
+    options.scene = "MissionTest";
+    options.frameStep = 0.02;
+    playCase(options);
+}
+
+INSTANTIATE_TEST_SUITE_P(WalkToObject, WalkToObjectTest, ::testing::ValuesIn(kWalkToObjectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WalkCommandTest, WalkToWithoutAPlayerFails) {
     const Scenario::Outcome outcome = play("walk-to 1 2");
