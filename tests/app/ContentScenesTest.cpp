@@ -131,18 +131,24 @@ struct Shape {
     int objects = 0;
 };
 
-Shape shapeOf(const engine::Json& object) {
-    engine::Json own = object;
-    for (const char* moved : {"name", "transform", "children"})
-        own.erase(moved);
-    Shape shape{own.dump() + "[", 1};
+Shape shapeOf(const engine::Json& object);
+
+Shape shapeOfChildren(const engine::Json& object) {
+    Shape shape{"children:", 0};
     for (const engine::Json& child : object.value("children", engine::Json::array())) {
         const Shape part = shapeOf(child);
         shape.text += part.text + ",";
         shape.objects += part.objects;
     }
-    shape.text += "]";
     return shape;
+}
+
+Shape shapeOf(const engine::Json& object) {
+    engine::Json own = object;
+    for (const char* moved : {"name", "transform", "children"})
+        own.erase(moved);
+    const Shape children = shapeOfChildren(object);
+    return {own.dump() + "[" + children.text + "]", 1 + children.objects};
 }
 
 // Where each subtree of a file's objects stands, and the subtree around it, so a copy is
@@ -159,17 +165,11 @@ struct CopyFinder {
         const Shape whole = shapeOf(object);
         const std::string whereWhole = label + ": " + (path.empty() ? "/" : path);
         if (whole.objects >= kCopiedObjects) places[whole.text].push_back({whereWhole, around});
-        const engine::Json children = object.value("children", engine::Json::array());
-        Shape group{"children:", 0};
-        for (const engine::Json& child : children) {
-            const Shape part = shapeOf(child);
-            group.text += part.text + ",";
-            group.objects += part.objects;
-        }
-        if (group.objects >= kCopiedObjects)
-            places[group.text].push_back({whereWhole + " (its children)", whole.text});
-        for (const engine::Json& child : children)
-            add(child, path + "/" + child.value("name", "?"), label, group.text);
+        const Shape children = shapeOfChildren(object);
+        if (children.objects >= kCopiedObjects)
+            places[children.text].push_back({whereWhole + " (its children)", whole.text});
+        for (const engine::Json& child : object.value("children", engine::Json::array()))
+            add(child, path + "/" + child.value("name", "?"), label, children.text);
     }
 
     bool copied(const std::string& shape) const {
@@ -288,11 +288,8 @@ engine::Json group(const std::string& name, int pieces, const std::string& prefa
 TEST(ContentCopiesTest, FindsACopyMovedAndRenamedButNotAPlacedPrefab) {
     engine::Json moved = group("Moved", 4);
     moved["children"][0]["transform"]["position"] = {9, 9, 9};
-    const std::vector<ContentFile> copied = {{"a.json", {{"objects", {group("Cupboard", 4)}}}},
-                                             {"b.json", group("Shelves", 0)}};
-    engine::Json withMoved = copied[1].json;
-    withMoved["children"].push_back(moved);
-    EXPECT_EQ(findCopies({copied[0], {"b.json", withMoved}}),
+    const engine::Json shelves = {{"name", "Shelves"}, {"children", {moved}}};
+    EXPECT_EQ(findCopies({{"a.json", {{"objects", {group("Cupboard", 4)}}}}, {"b.json", shelves}}),
               std::vector<std::string>{"the same objects at a.json: /Cupboard and b.json: /Moved"});
     EXPECT_EQ(findCopies({{"a.json", {{"objects", {group("One", 3), group("Two", 3)}}}}}),
               std::vector<std::string>{});
