@@ -1,6 +1,6 @@
 # Scenario scripts as tests:
 #
-#   gravelight_scenario_test(NAME SCRIPT [AFTER EARLIER_TEST] [ARGS...])
+#   gravelight_scenario_test(NAME SCRIPT [AFTER EARLIER_TEST] [EXECUTABLE PATH] [ARGS...])
 #
 # adds the test NAME, which runs
 #   gravelight --headless --data-dir <a fresh folder> --script SCRIPT [ARGS...]
@@ -10,6 +10,7 @@
 # under the build folder, is emptied before every run, so no test sees another's saved progress.
 # With AFTER, the test is a second run on EARLIER_TEST's data instead (a restart that finds the
 # progress of the first run): ctest runs EARLIER_TEST first and skips this one if it failed.
+# With EXECUTABLE, another gravelight plays it (an installed one) instead of the build's.
 # Defined when app/ is processed: call it from app/, tests/ or later.
 #
 # ctest runs this same file in script mode (cmake -P) to play one scenario.
@@ -39,7 +40,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 function(gravelight_add_scenario_test name script)
-  cmake_parse_arguments(PARSE_ARGV 2 scenario "" "AFTER" "")
+  cmake_parse_arguments(PARSE_ARGV 2 scenario "" "AFTER;EXECUTABLE" "")
+  set(executable "$<TARGET_FILE:gravelight>")
+  if(scenario_EXECUTABLE)
+    set(executable "${scenario_EXECUTABLE}")
+  endif()
   get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(data_name ${name})
   set(keep_data OFF)
@@ -57,7 +62,7 @@ function(gravelight_add_scenario_test name script)
   endforeach()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND}
-      "-DGRAVELIGHT=$<TARGET_FILE:gravelight>"
+      "-DGRAVELIGHT=${executable}"
       "-DSCRIPT=${script_path}"
       "-DDATA_DIR=${CMAKE_BINARY_DIR}/scenario-data/${data_name}"
       "-DKEEP_DATA=${keep_data}"

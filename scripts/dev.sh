@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Set-up on a fresh Debian 12 machine, run as root:
-#   scripts/dev.sh play   installs what the game needs, builds it and starts it
-#   scripts/dev.sh test   installs what the tests need, builds everything and runs every test
+#   scripts/dev.sh play   installs what the game needs, builds the game alone and starts it
+#   scripts/dev.sh test   installs what the tests need too, builds everything and runs every test
 # Both skip packages already installed, and the build only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# What the game needs to build and run.
+game_packages=(
     cmake ninja-build g++ pkg-config
-    clang libclang-rt-14-dev
     nlohmann-json3-dev libglm-dev libsqlite3-dev libbullet-dev
     libsdl2-dev libsdl2-ttf-dev libgl-dev libcurl4-openssl-dev libpng-dev
+    fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
+)
+# What the tests add: GoogleTest, Google Benchmark, clang for the fuzz targets (its runtime, with
+# libFuzzer, follows in clang_runtime) and Xvfb for the window's tests.
+test_packages=(
+    clang
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
+    xvfb xauth
 )
 
 install_missing() {
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done
@@ -29,6 +35,12 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The compiler runtime (libFuzzer, the sanitizers) of the clang installed, whichever version
+# the distribution's clang is.
+clang_runtime() {
+    echo "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+}
+
 build() {
     local preset=$1
     shift
@@ -38,13 +50,16 @@ build() {
 
 case "${1:-}" in
     play)
-        install_missing
-        build default --target gravelight
+        install_missing "${game_packages[@]}"
+        # The game alone, in a folder of its own: the presets build the tests too.
+        cmake --preset default -B build/play -DGRAVELIGHT_TESTS=OFF >/dev/null
+        cmake --build build/play --target gravelight
         shift
-        exec build/default/app/gravelight "$@"
+        exec build/play/app/gravelight "$@"
         ;;
     test)
-        install_missing
+        install_missing "${game_packages[@]}" "${test_packages[@]}"
+        install_missing "$(clang_runtime)"
         jobs=$(nproc)
         build default
         ctest --preset default -j "$jobs"

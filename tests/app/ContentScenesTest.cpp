@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneFormat.h"
+#include "platform/core/SceneJson.h"
 
 namespace {
 
@@ -107,6 +109,213 @@ TEST_P(ShippedFileTest, IsInTheCanonicalFormThatBuildsTheSameObjects) {
     EXPECT_TRUE(original == formatted) << "not in the canonical form: run gravelight "
                                           "--format-scene \""
                                        << file.string() << "\"";
+}
+
+// Content copied instead of placed. A piece built by hand a second time drifts from the first
+// with every edit; a prefab (or a variant: a prefab placing another with overrides) keeps one.
+// Two subtrees are copies when they match but for their objects' names and transforms (a copy
+// is moved and renamed), either an object with what is under it or the children of one object,
+// five objects or more. A placed prefab counts as one object: placing it twice is the cure, not
+// a copy.
+constexpr int kCopiedObjects = 5;
+// An override written this often in one file is a variant waiting to be made.
+constexpr int kRepeatedOverrides = 3;
+
+struct ContentFile {
+    std::string label;
+    engine::Json json;
+};
+
+struct Shape {
+    std::string text;
+    int objects = 0;
+};
+
+Shape shapeOf(const engine::Json& object);
+
+Shape shapeOfChildren(const engine::Json& object) {
+    Shape shape{"children:", 0};
+    for (const engine::Json& child : object.value("children", engine::Json::array())) {
+        const Shape part = shapeOf(child);
+        shape.text += part.text + ",";
+        shape.objects += part.objects;
+    }
+    return shape;
+}
+
+Shape shapeOf(const engine::Json& object) {
+    engine::Json own = object;
+    for (const char* moved : {"name", "transform", "children"})
+        own.erase(moved);
+    const Shape children = shapeOfChildren(object);
+    return {own.dump() + "[" + children.text + "]", 1 + children.objects};
+}
+
+// Where each subtree of a file's objects stands, and the subtree around it, so a copy is
+// reported once, at its top.
+struct CopyFinder {
+    struct Place {
+        std::string where;
+        std::string around;
+    };
+    std::map<std::string, std::vector<Place>> places;
+
+    void add(const engine::Json& object, const std::string& path, const std::string& label,
+             const std::string& around) {
+        const Shape whole = shapeOf(object);
+        const std::string whereWhole = label + ": " + (path.empty() ? "/" : path);
+        if (whole.objects >= kCopiedObjects) places[whole.text].push_back({whereWhole, around});
+        const Shape children = shapeOfChildren(object);
+        if (children.objects >= kCopiedObjects)
+            places[children.text].push_back({whereWhole + " (its children)", whole.text});
+        for (const engine::Json& child : object.value("children", engine::Json::array()))
+            add(child, path + "/" + child.value("name", "?"), label, children.text);
+    }
+
+    bool copied(const std::string& shape) const {
+        auto found = places.find(shape);
+        return found != places.end() && found->second.size() > 1;
+    }
+
+    std::vector<std::string> copies() const {
+        std::vector<std::string> found;
+        for (const auto& [shape, at] : places) {
+            if (at.size() < 2 || copied(at.front().around)) continue;
+            std::string line = "the same objects at";
+            for (const Place& place : at)
+                line += (&place == &at.front() ? " " : " and ") + place.where;
+            found.push_back(line);
+        }
+        return found;
+    }
+};
+
+std::vector<std::string> findCopies(const std::vector<ContentFile>& files) {
+    CopyFinder finder;
+    for (const ContentFile& file : files) {
+        if (!file.json.contains("objects")) {
+            finder.add(file.json, "", file.label, "");
+            continue;
+        }
+        for (const engine::Json& root : file.json["objects"])
+            finder.add(root, "/" + root.value("name", "?"), file.label, "");
+    }
+    return finder.copies();
+}
+
+// An override that points at objects of the placing file ("/Canvas/Message") cannot move into a
+// prefab, whose paths start at its own root: only overrides of plain values are counted.
+bool pointsAtObjects(const engine::Json& value) {
+    if (value.is_string()) return value.get<std::string>().starts_with('/');
+    for (const engine::Json& inner : value) {
+        if ((inner.is_structured() || inner.is_string()) && pointsAtObjects(inner)) return true;
+    }
+    return false;
+}
+
+void countOverrides(const engine::Json& object, std::map<std::string, int>& counts) {
+    const engine::Json overrides = object.value("overrides", engine::Json::object());
+    for (const auto& [target, classes] : overrides.items()) {
+        for (const auto& [component, settings] : classes.items()) {
+            if (pointsAtObjects(settings)) continue;
+            ++counts["\"" + target + "\": {\"" + component + "\": " + settings.dump() + "}"];
+        }
+    }
+    for (const engine::Json& child : object.value("children", engine::Json::array()))
+        countOverrides(child, counts);
+}
+
+std::vector<std::string> findRepeatedOverrides(const ContentFile& file) {
+    std::map<std::string, int> counts;
+    if (!file.json.contains("objects")) countOverrides(file.json, counts);
+    for (const engine::Json& root : file.json.value("objects", engine::Json::array()))
+        countOverrides(root, counts);
+    std::vector<std::string> found;
+    for (const auto& [override, count] : counts) {
+        if (count >= kRepeatedOverrides)
+            found.push_back(file.label + ": " + override + " " + std::to_string(count) + " times");
+    }
+    return found;
+}
+
+std::vector<ContentFile> shippedContent() {
+    std::vector<ContentFile> files;
+    for (const auto& file : shippedFiles()) {
+        const std::string label =
+            file.parent_path().filename().string() + "/" + file.filename().string();
+        files.push_back({label, engine::parseSceneJson(readText(file), label)});
+    }
+    return files;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(ContentCopiesTest, NoObjectsAreCopiedInsteadOfPlaced) {
+    EXPECT_EQ(joined(findCopies(shippedContent())), "")
+        << "make the copied objects a prefab (content/prefabs/) and place it";
+}
+
+TEST(ContentCopiesTest, NoOverrideIsRepeatedInAFile) {
+    std::vector<std::string> found;
+    for (const ContentFile& file : shippedContent()) {
+        for (std::string& line : findRepeatedOverrides(file))
+            found.push_back(std::move(line));
+    }
+    EXPECT_EQ(joined(found), "") << "make a variant: a prefab placing the prefab with the override";
+}
+
+engine::Json piece(const std::string& name, const std::string& prefab = "") {
+    engine::Json object = {{"name", name}, {"transform", {{"position", {1, 0, 2}}}}};
+    if (prefab.empty())
+        object["components"] = {{{"type", "MeshRenderer"}, {"color", {0.2, 0.1, 0.1, 1}}}};
+    else
+        object["prefab"] = prefab;
+    return object;
+}
+
+engine::Json group(const std::string& name, int pieces, const std::string& prefab = "") {
+    engine::Json object = {{"name", name}, {"children", engine::Json::array()}};
+    for (int i = 0; i < pieces; ++i)
+        object["children"].push_back(piece(name + std::to_string(i), prefab));
+    return object;
+}
+
+TEST(ContentCopiesTest, FindsACopyMovedAndRenamedButNotAPlacedPrefab) {
+    engine::Json moved = group("Moved", 4);
+    moved["children"][0]["transform"]["position"] = {9, 9, 9};
+    const engine::Json shelves = {{"name", "Shelves"}, {"children", {moved}}};
+    EXPECT_EQ(findCopies({{"a.json", {{"objects", {group("Cupboard", 4)}}}}, {"b.json", shelves}}),
+              std::vector<std::string>{"the same objects at a.json: /Cupboard and b.json: /Moved"});
+    EXPECT_EQ(findCopies({{"a.json", {{"objects", {group("One", 3), group("Two", 3)}}}}}),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        findCopies({{"a.json",
+                     {{"objects",
+                       {piece("One", "Shed"), piece("Two", "Shed"), piece("Three", "Shed")}}}}}),
+        std::vector<std::string>{});
+}
+
+TEST(ContentCopiesTest, FindsAValueOverriddenThreeTimesButNotAPathToThePlacingFile) {
+    const engine::Json colour = {{"", {{"MeshRenderer", {{"color", {0.3, 0.28, 0.27, 1}}}}}}};
+    const engine::Json message = {
+        {"Interacter", {{"Interacter", {{"message", "/Canvas/Message"}}}}}};
+    engine::Json walls = group("Walls", 3, "Block");
+    engine::Json players = group("Players", 3, "Player");
+    for (int i = 0; i < 3; ++i) {
+        walls["children"][i]["overrides"] = colour;
+        players["children"][i]["overrides"] = message;
+    }
+    EXPECT_EQ(findRepeatedOverrides({"walls.json", walls}),
+              std::vector<std::string>{
+                  "walls.json: \"\": {\"MeshRenderer\": {\"color\":[0.3,0.28,0.27,1]}} 3 times"});
+    EXPECT_EQ(findRepeatedOverrides({"players.json", players}), std::vector<std::string>{});
+    walls["children"].erase(2);
+    EXPECT_EQ(findRepeatedOverrides({"walls.json", walls}), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ShippedFileTest, ::testing::ValuesIn(shippedFiles()),
