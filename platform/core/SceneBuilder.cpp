@@ -110,24 +110,51 @@ SceneObject* SceneBuilder::findBuilt(std::string_view full) const {
     return nullptr;
 }
 
+SceneBuilder::ObjectKeys SceneBuilder::keysIn(const Json& j) {
+    using namespace std::string_view_literals;
+    ObjectKeys keys;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json* value = &it.value();
+        if (key == "name"sv) {
+            keys.name = value;
+        } else if (key == "tag"sv) {
+            keys.tag = value;
+        } else if (key == "layer"sv) {
+            keys.layer = value;
+        } else if (key == "active"sv) {
+            keys.active = value;
+        } else if (key == "transform"sv) {
+            keys.transform = value;
+        } else if (key == "components"sv) {
+            keys.components = value;
+        } else if (key == "children"sv) {
+            keys.children = value;
+        } else if (key == "prefab"sv) {
+            keys.prefab = value;
+        } else if (key == "overrides"sv) {
+            keys.overrides = value;
+            if (!keys.unknownUnplaced) keys.unknownUnplaced = &key;
+        } else {
+            if (!keys.unknown) keys.unknown = &key;
+            if (!keys.unknownUnplaced) keys.unknownUnplaced = &key;
+        }
+    }
+    return keys;
+}
+
 // The object's own keys with `over`'s laid on them. Transforms merge key by key when both are
 // objects; otherwise the outer one stands, and a malformed one is refused where it is applied.
-SceneBuilder::PlacedKeys SceneBuilder::keysOf(const Json& j, const PlacedKeys& over) {
-    auto pick = [&](const Json* outer, const char* key) -> const Json* {
-        if (outer) return outer;
-        const auto own = j.find(key);
-        return own == j.end() ? nullptr : &*own;
-    };
+SceneBuilder::PlacedKeys SceneBuilder::keysOf(const ObjectKeys& own, const PlacedKeys& over) {
     PlacedKeys keys;
-    keys.name = pick(over.name, "name");
-    keys.tag = pick(over.tag, "tag");
-    keys.layer = pick(over.layer, "layer");
-    keys.active = pick(over.active, "active");
-    const Json* own = pick(nullptr, "transform");
+    keys.name = over.name ? over.name : own.name;
+    keys.tag = over.tag ? over.tag : own.tag;
+    keys.layer = over.layer ? over.layer : own.layer;
+    keys.active = over.active ? over.active : own.active;
     if (!over.transform) {
-        keys.transform = own;
-    } else if (own && own->is_object() && over.transform->is_object()) {
-        keys.mergedTransform = std::make_unique<Json>(*own);
+        keys.transform = own.transform;
+    } else if (own.transform && own.transform->is_object() && over.transform->is_object()) {
+        keys.mergedTransform = std::make_unique<Json>(*own.transform);
         for (auto it = over.transform->begin(); it != over.transform->end(); ++it)
             (*keys.mergedTransform)[it.key()] = it.value();
         keys.transform = keys.mergedTransform.get();
@@ -159,20 +186,19 @@ std::unique_ptr<SceneObject> SceneBuilder::buildObject(const Json& j, const Plac
                                                        const std::string& base, int depth) {
     if (!j.is_object())
         fail(parentPath.empty() ? "/" : parentPath, "an object must be a JSON object");
-    if (j.contains("prefab")) return buildPlacement(j, over, parentPath, base, depth);
-    const PlacedKeys keys = keysOf(j, over);
+    const ObjectKeys own = keysIn(j);
+    if (own.prefab) return buildPlacement(own, over, parentPath, base, depth);
+    const PlacedKeys keys = keysOf(own, over);
     std::string name = objectName(keys.name, parentPath);
     const std::string path = parentPath + "/" + name;
-    checkKeys(j, path, {"name", "tag", "layer", "active", "transform", "components", "children"});
+    if (own.unknownUnplaced) fail(path, "unknown key " + quoteForMessage(*own.unknownUnplaced));
     if (++builtObjects_ > kMaxObjects)
         fail(path, "the file builds more than " + std::to_string(kMaxObjects) +
                        " objects (prefabs placing many prefabs?)");
     auto object = std::make_unique<SceneObject>(std::move(name));
     applyObjectKeys(keys, *object, path);
-    if (const auto components = j.find("components"); components != j.end())
-        addComponents(*components, *object, path, base);
-    if (const auto children = j.find("children"); children != j.end())
-        addChildren(*children, *object, path, base, depth);
+    if (own.components) addComponents(*own.components, *object, path, base);
+    if (own.children) addChildren(*own.children, *object, path, base, depth);
     return object;
 }
 
@@ -180,14 +206,15 @@ std::unique_ptr<SceneObject> SceneBuilder::buildObject(const Json& j, const Plac
 // active flag and transform over its own, then the placement's overrides, then any components
 // and children the placement adds. `over` holds the keys of the placements around this one,
 // when this is a prefab that places another (a variant).
-std::unique_ptr<SceneObject> SceneBuilder::buildPlacement(const Json& j, const PlacedKeys& over,
+std::unique_ptr<SceneObject> SceneBuilder::buildPlacement(const ObjectKeys& own,
+                                                          const PlacedKeys& over,
                                                           const std::string& parentPath,
                                                           const std::string& base, int depth) {
-    const PlacedKeys keys = keysOf(j, over);
+    const PlacedKeys keys = keysOf(own, over);
     const std::string shownPath =
         parentPath + "/" + (keys.name ? objectName(keys.name, parentPath) : std::string("?"));
-    if (!j["prefab"].is_string()) fail(shownPath, "\"prefab\" must be a prefab name");
-    const std::string& prefabName = j["prefab"].get_ref<const std::string&>();
+    if (!own.prefab->is_string()) fail(shownPath, "\"prefab\" must be a prefab name");
+    const std::string& prefabName = own.prefab->get_ref<const std::string&>();
     std::string nameError;
     if (!isContentName(prefabName, "prefab", nameError)) fail(shownPath, nameError);
     if (depth >= kMaxPrefabDepth)
@@ -200,18 +227,14 @@ std::unique_ptr<SceneObject> SceneBuilder::buildPlacement(const Json& j, const P
                                        : prefabOwnName != prefab.end() ? &*prefabOwnName
                                                                        : nullptr,
                                        parentPath));
-    checkKeys(j, placedPath,
-              {"prefab", "name", "tag", "layer", "active", "transform", "overrides", "components",
-               "children"});
+    if (own.unknown) fail(placedPath, "unknown key " + quoteForMessage(*own.unknown));
     const std::size_t firstPending = pending_.size();
     std::unique_ptr<SceneObject> object =
         buildObject(prefab, keys, parentPath, placedPath, depth + 1);
-    if (const auto overrides = j.find("overrides"); overrides != j.end())
-        applyOverrides(*overrides, *object, placedPath, prefabName, base, firstPending);
-    if (const auto components = j.find("components"); components != j.end())
-        addComponents(*components, *object, placedPath, base);
-    if (const auto children = j.find("children"); children != j.end())
-        addChildren(*children, *object, placedPath, base, depth);
+    if (own.overrides)
+        applyOverrides(*own.overrides, *object, placedPath, prefabName, base, firstPending);
+    if (own.components) addComponents(*own.components, *object, placedPath, base);
+    if (own.children) addChildren(*own.children, *object, placedPath, base, depth);
     return object;
 }
 
@@ -219,10 +242,8 @@ const Json& SceneBuilder::loadPrefab(const std::string& name, const std::string&
     auto cached = prefabs_.find(name);
     if (cached == prefabs_.end()) {
         const std::filesystem::path file = engine_.prefabPath(name);
-        std::error_code ignored;
-        if (!std::filesystem::exists(file, ignored))
-            fail(path, "no prefab \"" + name + "\" (" + file.string() + ")");
         std::shared_ptr<const Json> parsed = PrefabCache::current().parsed(file);
+        if (!parsed) fail(path, "no prefab \"" + name + "\" (" + file.string() + ")");
         if (!parsed->is_object()) fail(path, "prefab \"" + name + "\" must hold one object");
         cached = prefabs_.emplace(name, std::move(parsed)).first;
     }

@@ -50,6 +50,22 @@ private:
         SettingsLayer own;
         std::vector<SettingsLayer> overrides;
     };
+    // The keys of one object of a file, found in one walk over them rather than one search
+    // each. `unknown` is the first (in the file's key order) that no object may have;
+    // `unknownUnplaced` the first that an object placing no prefab may not have.
+    struct ObjectKeys {
+        const Json* name = nullptr;
+        const Json* tag = nullptr;
+        const Json* layer = nullptr;
+        const Json* active = nullptr;
+        const Json* transform = nullptr;
+        const Json* components = nullptr;
+        const Json* children = nullptr;
+        const Json* prefab = nullptr;
+        const Json* overrides = nullptr;
+        const std::string* unknown = nullptr;
+        const std::string* unknownUnplaced = nullptr;
+    };
     // The keys a placement lays over its prefab's object (name, tag, layer, active flag and the
     // transform key by key), read in place: a prefab placed a hundred times is never copied.
     // Each points at the outermost placement's value that has the key, else the object's own.
@@ -65,12 +81,13 @@ private:
 
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
     SceneObject* findBuilt(std::string_view full) const;
-    static PlacedKeys keysOf(const Json& j, const PlacedKeys& over);
+    static ObjectKeys keysIn(const Json& j);
+    static PlacedKeys keysOf(const ObjectKeys& own, const PlacedKeys& over);
     std::string objectName(const Json* name, const std::string& parentPath) const;
     std::unique_ptr<SceneObject> buildObject(const Json& j, const PlacedKeys& over,
                                              const std::string& parentPath, const std::string& base,
                                              int depth);
-    std::unique_ptr<SceneObject> buildPlacement(const Json& j, const PlacedKeys& over,
+    std::unique_ptr<SceneObject> buildPlacement(const ObjectKeys& own, const PlacedKeys& over,
                                                 const std::string& parentPath,
                                                 const std::string& base, int depth);
     const Json& loadPrefab(const std::string& name, const std::string& path);
