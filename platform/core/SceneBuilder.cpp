@@ -111,34 +111,21 @@ SceneObject* SceneBuilder::findBuilt(std::string_view full) const {
 }
 
 SceneBuilder::ObjectKeys SceneBuilder::keysIn(const Json& j) {
-    using namespace std::string_view_literals;
     ObjectKeys keys;
+    const std::pair<std::string_view, const Json**> slots[] = {
+        {"name", &keys.head.name},           {"tag", &keys.head.tag},
+        {"layer", &keys.head.layer},         {"active", &keys.head.active},
+        {"transform", &keys.head.transform}, {"components", &keys.components},
+        {"children", &keys.children},        {"prefab", &keys.prefab},
+        {"overrides", &keys.overrides}};
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        const Json* value = &it.value();
-        if (key == "name"sv) {
-            keys.name = value;
-        } else if (key == "tag"sv) {
-            keys.tag = value;
-        } else if (key == "layer"sv) {
-            keys.layer = value;
-        } else if (key == "active"sv) {
-            keys.active = value;
-        } else if (key == "transform"sv) {
-            keys.transform = value;
-        } else if (key == "components"sv) {
-            keys.components = value;
-        } else if (key == "children"sv) {
-            keys.children = value;
-        } else if (key == "prefab"sv) {
-            keys.prefab = value;
-        } else if (key == "overrides"sv) {
-            keys.overrides = value;
-            if (!keys.unknownUnplaced) keys.unknownUnplaced = &key;
-        } else {
-            if (!keys.unknown) keys.unknown = &key;
-            if (!keys.unknownUnplaced) keys.unknownUnplaced = &key;
-        }
+        const auto slot = std::find_if(std::begin(slots), std::end(slots),
+                                       [&](const auto& known) { return known.first == key; });
+        if (slot != std::end(slots)) *slot->second = &it.value();
+        if (slot == std::end(slots) && !keys.unknown) keys.unknown = &key;
+        if ((slot == std::end(slots) || slot->second == &keys.overrides) && !keys.unknownUnplaced)
+            keys.unknownUnplaced = &key;
     }
     return keys;
 }
@@ -146,20 +133,22 @@ SceneBuilder::ObjectKeys SceneBuilder::keysIn(const Json& j) {
 // The object's own keys with `over`'s laid on them. Transforms merge key by key when both are
 // objects; otherwise the outer one stands, and a malformed one is refused where it is applied.
 SceneBuilder::PlacedKeys SceneBuilder::keysOf(const ObjectKeys& own, const PlacedKeys& over) {
+    const ObjectHead& outer = over.head;
     PlacedKeys keys;
-    keys.name = over.name ? over.name : own.name;
-    keys.tag = over.tag ? over.tag : own.tag;
-    keys.layer = over.layer ? over.layer : own.layer;
-    keys.active = over.active ? over.active : own.active;
-    if (!over.transform) {
-        keys.transform = own.transform;
-    } else if (own.transform && own.transform->is_object() && over.transform->is_object()) {
-        keys.mergedTransform = std::make_unique<Json>(*own.transform);
-        for (auto it = over.transform->begin(); it != over.transform->end(); ++it)
+    keys.head.name = outer.name ? outer.name : own.head.name;
+    keys.head.tag = outer.tag ? outer.tag : own.head.tag;
+    keys.head.layer = outer.layer ? outer.layer : own.head.layer;
+    keys.head.active = outer.active ? outer.active : own.head.active;
+    const Json* ownTransform = own.head.transform;
+    if (!outer.transform) {
+        keys.head.transform = ownTransform;
+    } else if (ownTransform && ownTransform->is_object() && outer.transform->is_object()) {
+        keys.mergedTransform = std::make_unique<Json>(*ownTransform);
+        for (auto it = outer.transform->begin(); it != outer.transform->end(); ++it)
             (*keys.mergedTransform)[it.key()] = it.value();
-        keys.transform = keys.mergedTransform.get();
+        keys.head.transform = keys.mergedTransform.get();
     } else {
-        keys.transform = over.transform;
+        keys.head.transform = outer.transform;
     }
     return keys;
 }
@@ -189,14 +178,14 @@ std::unique_ptr<SceneObject> SceneBuilder::buildObject(const Json& j, const Plac
     const ObjectKeys own = keysIn(j);
     if (own.prefab) return buildPlacement(own, over, parentPath, base, depth);
     const PlacedKeys keys = keysOf(own, over);
-    std::string name = objectName(keys.name, parentPath);
+    std::string name = objectName(keys.head.name, parentPath);
     const std::string path = parentPath + "/" + name;
     if (own.unknownUnplaced) fail(path, "unknown key " + quoteForMessage(*own.unknownUnplaced));
     if (++builtObjects_ > kMaxObjects)
         fail(path, "the file builds more than " + std::to_string(kMaxObjects) +
                        " objects (prefabs placing many prefabs?)");
     auto object = std::make_unique<SceneObject>(std::move(name));
-    applyObjectKeys(keys, *object, path);
+    applyObjectKeys(keys.head, *object, path);
     if (own.components) addComponents(*own.components, *object, path, base);
     if (own.children) addChildren(*own.children, *object, path, base, depth);
     return object;
@@ -212,7 +201,8 @@ std::unique_ptr<SceneObject> SceneBuilder::buildPlacement(const ObjectKeys& own,
                                                           const std::string& base, int depth) {
     const PlacedKeys keys = keysOf(own, over);
     const std::string shownPath =
-        parentPath + "/" + (keys.name ? objectName(keys.name, parentPath) : std::string("?"));
+        parentPath + "/" +
+        (keys.head.name ? objectName(keys.head.name, parentPath) : std::string("?"));
     if (!own.prefab->is_string()) fail(shownPath, "\"prefab\" must be a prefab name");
     const std::string& prefabName = own.prefab->get_ref<const std::string&>();
     std::string nameError;
@@ -223,7 +213,7 @@ std::unique_ptr<SceneObject> SceneBuilder::buildPlacement(const ObjectKeys& own,
     const auto prefabOwnName = prefab.find("name");
     const std::string& placedPath =
         bases_.emplace_back(parentPath + "/" +
-                            objectName(keys.name                       ? keys.name
+                            objectName(keys.head.name                  ? keys.head.name
                                        : prefabOwnName != prefab.end() ? &*prefabOwnName
                                                                        : nullptr,
                                        parentPath));
@@ -347,7 +337,7 @@ void SceneBuilder::checkSiblingNames(const std::vector<std::unique_ptr<SceneObje
              " are both named \"" + siblings[repeat]->name() + "\"; a path reaches only the first");
 }
 
-void SceneBuilder::applyObjectKeys(const PlacedKeys& keys, SceneObject& object,
+void SceneBuilder::applyObjectKeys(const ObjectHead& keys, SceneObject& object,
                                    const std::string& path) {
     if (keys.tag) {
         if (!keys.tag->is_string()) fail(path, "\"tag\" must be a string");

@@ -50,15 +50,20 @@ private:
         SettingsLayer own;
         std::vector<SettingsLayer> overrides;
     };
-    // The keys of one object of a file, found in one walk over them rather than one search
-    // each. `unknown` is the first (in the file's key order) that no object may have;
-    // `unknownUnplaced` the first that an object placing no prefab may not have.
-    struct ObjectKeys {
+    // The keys a placement lays over its prefab's object: name, tag, layer, active flag and the
+    // transform (key by key).
+    struct ObjectHead {
         const Json* name = nullptr;
         const Json* tag = nullptr;
         const Json* layer = nullptr;
         const Json* active = nullptr;
         const Json* transform = nullptr;
+    };
+    // The keys of one object of a file, found in one walk over them rather than one search
+    // each. `unknown` is the first (in the file's key order) that no object may have;
+    // `unknownUnplaced` the first that an object placing no prefab may not have.
+    struct ObjectKeys {
+        ObjectHead head;
         const Json* components = nullptr;
         const Json* children = nullptr;
         const Json* prefab = nullptr;
@@ -66,15 +71,11 @@ private:
         const std::string* unknown = nullptr;
         const std::string* unknownUnplaced = nullptr;
     };
-    // The keys a placement lays over its prefab's object (name, tag, layer, active flag and the
-    // transform key by key), read in place: a prefab placed a hundred times is never copied.
-    // Each points at the outermost placement's value that has the key, else the object's own.
+    // An object's head with its placements' laid over it, read in place: a prefab placed a
+    // hundred times is never copied. Each key points at the outermost placement's value that
+    // has it, else the object's own.
     struct PlacedKeys {
-        const Json* name = nullptr;
-        const Json* tag = nullptr;
-        const Json* layer = nullptr;
-        const Json* active = nullptr;
-        const Json* transform = nullptr;
+        ObjectHead head;
         // Both the placement and the prefab give a transform object: the two merged.
         std::unique_ptr<Json> mergedTransform;
     };
@@ -102,7 +103,7 @@ private:
                    std::initializer_list<const char*> allowed) const;
     void checkSiblingNames(const std::vector<std::unique_ptr<SceneObject>>& siblings,
                            const std::string& parentPath, const char* kind) const;
-    void applyObjectKeys(const PlacedKeys& keys, SceneObject& object, const std::string& path);
+    void applyObjectKeys(const ObjectHead& keys, SceneObject& object, const std::string& path);
     void applyTransform(const Json& t, SceneObject& object, const std::string& path);
     void addComponents(const Json& components, SceneObject& object, const std::string& path,
                        const std::string& base);
