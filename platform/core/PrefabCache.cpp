@@ -10,9 +10,6 @@
 namespace engine {
 namespace {
 
-// Far beyond any file system's timestamp granularity.
-constexpr long long kSettledSeconds = 2;
-
 bool statusOf(const std::string& file, auto& status) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return false;
@@ -45,14 +42,10 @@ std::shared_ptr<const Json> PrefabCache::parsed(const std::filesystem::path& fil
     }
     Entry& entry = entries_[key];
     if (entry.json && entry.statusTrusted && entry.status == status) return entry.json;
-    std::string text = readSceneText(file);
-    if (!entry.json || entry.text != text) {
-        entry.json.reset();
-        entry.json = std::make_shared<const Json>(parseSceneJson(text, key));
-        entry.text = std::move(text);
-    }
+    entry.json.reset();
+    entry.json = std::make_shared<const Json>(parseSceneJson(readSceneText(file), key));
     entry.status = status;
-    entry.statusTrusted = status.changedSeconds + kSettledSeconds < secondsNow();
+    entry.statusTrusted = status.changedSeconds + settledSeconds_ < secondsNow();
     return entry.json;
 }
 

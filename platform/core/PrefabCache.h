@@ -11,10 +11,10 @@ namespace engine {
 
 // The parsed prefab files of one run, a service of its context: the chapters' scene places the
 // same few dozen prefabs on every load, and parsing them is most of what reading it costs.
-// A kept file is read again unless its status (size, inode, change time) is the one it had and
-// that change time was well in the past when it was read: a file written within the clock's
-// granularity of the read could change again without its status showing it. A file read again
-// is parsed again only when its text differs, so an edit is always seen on the next load.
+// A kept file is read and parsed again unless its status (size, inode, change time) is the one
+// it had and that change time was well in the past when it was read: a file written within the
+// clock's granularity of the read could change again without its status showing it. So an
+// edit is always seen on the next load, and a file just written is simply read each time.
 class PrefabCache {
 public:
     static PrefabCache& current();
@@ -23,6 +23,10 @@ public:
     // SceneError as readSceneText and parseSceneJson give when it cannot be read or parsed
     // (nothing is kept then).
     std::shared_ptr<const Json> parsed(const std::filesystem::path& file);
+
+    // How long ago a file must have changed for its status alone to vouch for it; far beyond any
+    // file system's timestamp granularity unless set.
+    void setSettledAge(long long seconds) { settledSeconds_ = seconds; }
 
 private:
     struct FileStatus {
@@ -34,12 +38,12 @@ private:
         bool operator==(const FileStatus&) const = default;
     };
     struct Entry {
-        std::string text;
         std::shared_ptr<const Json> json;
         FileStatus status;
         bool statusTrusted = false;
     };
     std::unordered_map<std::string, Entry> entries_;
+    long long settledSeconds_ = 2;
 };
 
 }  // namespace engine

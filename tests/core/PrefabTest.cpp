@@ -2,6 +2,7 @@
 
 #include "../prefs/TempDir.h"
 #include "Recorder.h"
+#include "platform/core/PrefabCache.h"
 #include "platform/core/SceneFile.h"
 
 namespace engine::testing {
@@ -221,6 +222,28 @@ TEST(PrefabCacheTest, AnEditedPrefabIsSeenOnTheNextLoad) {
                   R"({"name": "Zombie", "components": [{"type": "Recorder", "label": "ccc"}]})");
     ASSERT_TRUE(engine.loadSceneNow("Yard"));
     EXPECT_EQ(labelNow(), "ccc");
+}
+
+// A file whose status has settled is parsed once while it stays as it was; a change of its
+// size or of its change time is a new file.
+TEST(PrefabCacheTest, AKeptPrefabIsParsedAgainOnlyWhenItsFileChanges) {
+    PrefabContent content;
+    const std::filesystem::path file = content.folder / "prefabs" / "Zombie.json";
+    PrefabCache cache;
+    cache.setSettledAge(-3600);  // every status settled, as the shipped files' are
+    content.write("Zombie", R"({"name": "Zombie"})");
+    const std::shared_ptr<const Json> first = cache.parsed(file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.parsed(file).get(), first.get());
+
+    content.write("Zombie", R"({"name": "Zombie", "tag": "Enemy"})");
+    const std::shared_ptr<const Json> edited = cache.parsed(file);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->value("tag", ""), "Enemy");
+    EXPECT_EQ((*first)["name"], "Zombie") << "a build still holding the old one keeps it whole";
+
+    std::filesystem::remove(file);
+    EXPECT_FALSE(cache.parsed(file));
 }
 
 }  // namespace
