@@ -63,8 +63,8 @@ TARGETS = [
     (f"chapter {n} scene frame", f"BM_ChapterFrame/chapter:{n}", "cpu", 1, "us", 20)
     for n in range(6)
 ] + [
-    ("\"MainGame 1\" load and first frame, a start's first", "BM_ChaptersSceneLoadAndFirstFrameCold", "cpu", 1, "ms", 8),
-    ("\"MainGame 1\" load and first frame, once more", "BM_ChaptersSceneLoadAndFirstFrame", "cpu", 1, "ms", 8),
+    ("\"MainGame 1\" load, first frame, cold", "BM_ChaptersSceneLoadAndFirstFrameCold", "cpu", 1, "ms", 8),
+    ("\"MainGame 1\" load, first frame, again", "BM_ChaptersSceneLoadAndFirstFrame", "cpu", 1, "ms", 8),
     ("six chapters' walkthrough, headless", "BM_SixChapterWalkthrough/iterations:1", "real", 1, "s", 2),
     # A counter of the run rather than a time: its peak resident memory.
     ("peak memory of that walkthrough", "BM_SixChapterWalkthrough/iterations:1", "peak_MB", 1, "MB", 64),
