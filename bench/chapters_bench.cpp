@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "CircleWalk.h"
@@ -58,5 +59,47 @@ void BM_ChapterFrame(benchmark::State& state) {
     walkCircles(state, chapter.engine);
 }
 BENCHMARK(BM_ChapterFrame)->ArgName("chapter")->DenseRange(0, 5);
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+// "MainGame 1" as the game reaches it from the menu, chapter 1 chosen: the menu's teardown, the
+// scene's build and its first frame, in which the mission manager shows the chosen chapter. The
+// menu is loaded again between runs, untimed. Warm: the engine has loaded the scene before, as
+// a replay or the next chapter does. Cold: a fresh run each time, nothing read yet, as the
+// first chapter of a start.
+void loadChaptersScene(benchmark::State& state, Engine& engine) {
+    state.PauseTiming();
+    engine.loadSceneNow("MainMenu");
+    engine.tick(kFrame);
+    Prefs::active().setInt("MissionSelected", 1);
+    state.ResumeTiming();
+    if (!engine.loadSceneNow("MainGame 1")) state.SkipWithError("\"MainGame 1\" does not load");
+    engine.tick(kFrame);
+}
+
+void BM_ChaptersSceneLoadAndFirstFrame(benchmark::State& state) {
+    Engine engine;
+    engine.loadSceneNow("MainGame 1");
+    for (auto _ : state)
+        loadChaptersScene(state, engine);
+}
+BENCHMARK(BM_ChaptersSceneLoadAndFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ChaptersSceneLoadAndFirstFrameCold(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<Engine>();
+        state.ResumeTiming();
+        loadChaptersScene(state, *engine);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChaptersSceneLoadAndFirstFrameCold)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,7 +47,7 @@ TARGETS = [
     ("prefs read (int)", "BM_PrefsReadInt", "cpu", 1, "ns", 50),
     ("prefs read (float)", "BM_PrefsReadFloat", "cpu", 1, "ns", 50),
     ("prefs read (missing key)", "BM_PrefsReadMissingKey", "cpu", 1, "ns", 50),
-    ("500-object scene load", "BM_LoadFiveHundredObjectSceneFile", "cpu", 1, "ms", 5),
+    ("500-object scene load", "BM_LoadFiveHundredObjectSceneFile", "cpu", 1, "ms", 2.5),
     ("100,000 roots load and unload", "BM_LoadAndUnloadHundredThousandRoots", "cpu", 1, "ms", 1000),
     ("character controller move", "BM_ControllerMove", "cpu", 1, "us", 5),
     ("player frame", "BM_PlayerFrame", "cpu", 1, "us", 5),
@@ -63,6 +63,8 @@ TARGETS = [
     (f"chapter {n} scene frame", f"BM_ChapterFrame/chapter:{n}", "cpu", 1, "us", 20)
     for n in range(6)
 ] + [
+    ("\"MainGame 1\" load, first frame, cold", "BM_ChaptersSceneLoadAndFirstFrameCold", "cpu", 1, "ms", 8),
+    ("\"MainGame 1\" load, first frame, again", "BM_ChaptersSceneLoadAndFirstFrame", "cpu", 1, "ms", 8),
     ("six chapters' walkthrough, headless", "BM_SixChapterWalkthrough/iterations:1", "real", 1, "s", 2),
     # A counter of the run rather than a time: its peak resident memory.
     ("peak memory of that walkthrough", "BM_SixChapterWalkthrough/iterations:1", "peak_MB", 1, "MB", 64),
