@@ -15,10 +15,11 @@ namespace {
 
 constexpr int kMaxPrefabDepth = 8;
 constexpr std::size_t kMaxNameLength = 100;
-// The biggest shipped scene builds 1635 objects. Prefabs placing prefabs multiply, so a few
-// small files could otherwise ask for millions; the count is checked as each object is made,
-// before the memory for the rest is spent.
-constexpr std::size_t kMaxObjects = 10'000;
+// The biggest shipped scene builds 1635 objects, and the engine is held to loading 100,000 plain
+// roots in well under a second (about 110 MB). Prefabs placing prefabs multiply, so a few small
+// files could otherwise ask for millions; the count is checked as each object is made, before
+// the memory for the rest is spent.
+constexpr std::size_t kMaxObjects = 100'000;
 
 // An override's component: "Class" is the first of its class on the object, "Class[1]" the
 // second, and so on.

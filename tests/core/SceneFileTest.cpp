@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
             "children nested ten thousand deep",
             R"({"objects": [)" + nested(R"({"name": "A", "children": [)", "]}", 10'000) + "]}",
             "bad.json: arrays and objects nested deeper than 256 levels"},
-        BrokenFile{"more objects than a scene may build", zombies(5001),
-                   "bad.json: /Z5000: the file builds more than 10000 objects (prefabs placing "
+        BrokenFile{"more objects than a scene may build", zombies(50'001),
+                   "bad.json: /Z50000: the file builds more than 100000 objects (prefabs placing "
                    "many prefabs?)"},
         BrokenFile{"prefab by an absolute path", placementOf("/etc/passwd", "{}"),
                    "bad.json: /Z: prefab name \"/etc/passwd\" must not be an absolute path: it "
