@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/core/Log.h"
 
 // The desktop's sound device: SDL's audio queue, and SDL's reading and converting of the WAV
 // files to the device's format.
@@ -55,23 +53,14 @@ void AudioMixer::mix(const Engine& engine) {
     SDL_QueueAudio(device_, queued_.data(), static_cast<Uint32>(queued_.size() * sizeof(float)));
 }
 
-const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
-    auto found = samples_.find(&clip);
-    if (found != samples_.end()) return &found->second;
-    Samples& samples = samples_[&clip];
-    std::string wav;
-    std::string error;
-    if (!AudioClip::readFile(clip.file, wav, error)) {
-        Log::error(error);
-        return &samples;
-    }
+bool AudioMixer::decode(const std::string& wav, Samples& samples, std::string& error) const {
     SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
                         &data, &length)) {
-        Log::error("cannot play " + clip.file.string() + ": " + SDL_GetError());
-        return &samples;
+        error = SDL_GetError();
+        return false;
     }
     SDL_AudioCVT convert;
     SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
@@ -90,7 +79,7 @@ const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
     const auto floats = static_cast<std::size_t>(converted) / sizeof(float);
     samples.frames.resize(floats - floats % kChannels);
     std::memcpy(samples.frames.data(), bytes.data(), samples.frames.size() * sizeof(float));
-    return &samples;
+    return true;
 }
 
 }  // namespace engine

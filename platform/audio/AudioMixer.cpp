@@ -73,4 +73,19 @@ void AudioMixer::mixSound(const SoundKey& key, const AudioClip& clip, double sta
     playhead->second = at;
 }
 
+const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
+    auto found = samples_.find(&clip);
+    if (found != samples_.end()) return &found->second;
+    Samples& samples = samples_[&clip];
+    std::string wav;
+    std::string error;
+    if (!AudioClip::readFile(clip.file, wav, error)) {
+        Log::error(error);
+        return &samples;
+    }
+    if (!decode(wav, samples, error))
+        Log::error("cannot play " + clip.file.string() + ": " + error);
+    return &samples;
+}
+
 }  // namespace engine

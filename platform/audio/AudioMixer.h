@@ -46,6 +46,9 @@ private:
     void mixSound(const SoundKey& key, const AudioClip& clip, double startPosition, float volume,
                   bool loop, int frames);
     const Samples* samplesOf(const AudioClip& clip);
+    // The WAV file's samples in the mix's format; false, with the reason, when they cannot be
+    // read. The device's side: SDL converts on the desktop.
+    bool decode(const std::string& wav, Samples& samples, std::string& error) const;
 
     static constexpr int kChannels = 2;
 

@@ -7,7 +7,6 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
-#include "platform/core/Log.h"
 
 // The browser's sound device: emscripten's OpenAL (on Web Audio), one streaming source fed with
 // short buffers of the mix, and the WAV files read and brought to the mix's format here.
@@ -39,6 +38,15 @@ float sampleOf(std::string_view data, int bits, int channels, std::size_t frame,
     return static_cast<float>(value) / 32768.f;
 }
 
+// Lets the source's first `count` buffers go.
+void dropBuffers(ALuint source, ALint count) {
+    for (; count > 0; --count) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        alDeleteBuffers(1, &buffer);
+    }
+}
+
 }  // namespace
 
 AudioMixer::~AudioMixer() {
@@ -47,11 +55,7 @@ AudioMixer::~AudioMixer() {
     alSourceStop(source);
     ALint queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    for (; queued > 0; --queued) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        alDeleteBuffers(1, &buffer);
-    }
+    dropBuffers(source, queued);
     alDeleteSources(1, &source);
     ALCcontext* context = alcGetCurrentContext();
     ALCdevice* device = alcGetContextsDevice(context);
@@ -84,11 +88,7 @@ void AudioMixer::mix(const Engine& engine) {
     const ALuint source = device_;
     ALint played = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &played);
-    for (; played > 0; --played) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        alDeleteBuffers(1, &buffer);
-    }
+    dropBuffers(source, played);
     ALint queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     std::vector<std::int16_t> pcm(static_cast<std::size_t>(kBufferFrames) * kChannels);
@@ -108,21 +108,9 @@ void AudioMixer::mix(const Engine& engine) {
     if (state != AL_PLAYING) alSourcePlay(source);
 }
 
-const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
-    auto found = samples_.find(&clip);
-    if (found != samples_.end()) return &found->second;
-    Samples& samples = samples_[&clip];
-    std::string wav;
-    std::string error;
-    if (!AudioClip::readFile(clip.file, wav, error)) {
-        Log::error(error);
-        return &samples;
-    }
+bool AudioMixer::decode(const std::string& wav, Samples& samples, std::string& error) const {
     AudioClip::Pcm pcm;
-    if (!AudioClip::readPcm(wav, pcm, error)) {
-        Log::error("cannot play " + clip.file.string() + ": " + error);
-        return &samples;
-    }
+    if (!AudioClip::readPcm(wav, pcm, error)) return false;
     // To the mix's rate and two channels, each frame the nearer of the file's two around it
     // blended by where it falls between them.
     const std::string_view data = pcm.data;
@@ -141,7 +129,7 @@ const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
                 a + (b - a) * along;
         }
     }
-    return &samples;
+    return true;
 }
 
 }  // namespace engine
