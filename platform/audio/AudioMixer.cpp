@@ -10,50 +10,7 @@
 #include "platform/core/Log.h"
 
 namespace engine {
-namespace {
-
-constexpr int kChannels = 2;
-// How far ahead of the speakers the queue is kept: long enough to ride out a slow frame, short
-// enough that a button's click follows the press.
-constexpr double kQueueAheadSeconds = 0.06;
-
-}  // namespace
-
-AudioMixer::~AudioMixer() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool AudioMixer::open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound: ") + SDL_GetError();
-        return false;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = rate_;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = kChannels;
-    wanted.samples = 1024;
-    SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-    if (!device_) {
-        error = std::string("no sound: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-}
-
-void AudioMixer::mix(const Engine& engine) {
-    if (!device_) return;
-    const auto queuedFrames =
-        static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * kChannels));
-    const int frames = static_cast<int>(kQueueAheadSeconds * rate_) - queuedFrames;
-    if (frames <= 0) return;
-    render(engine, frames, queued_);
-    SDL_QueueAudio(device_, queued_.data(), static_cast<Uint32>(queued_.size() * sizeof(float)));
-}
+namespace {}  // namespace
 
 void AudioMixer::render(const Engine& engine, int frames, std::vector<float>& out) {
     framesToMix_ = frames;
@@ -126,31 +83,8 @@ const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
         Log::error(error);
         return &samples;
     }
-    SDL_AudioSpec wavFormat{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
-                        &data, &length)) {
-        Log::error("cannot play " + clip.file.string() + ": " + SDL_GetError());
-        return &samples;
-    }
-    SDL_AudioCVT convert;
-    SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
-                      kChannels, rate_);
-    std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
-                             static_cast<std::size_t>(std::max(convert.len_mult, 1)));
-    std::copy(data, data + length, bytes.begin());
-    SDL_FreeWAV(data);
-    convert.buf = bytes.data();
-    convert.len = static_cast<int>(length);
-    int converted = convert.len;
-    if (convert.needed) {
-        SDL_ConvertAudio(&convert);
-        converted = convert.len_cvt;
-    }
-    const auto floats = static_cast<std::size_t>(converted) / sizeof(float);
-    samples.frames.resize(floats - floats % kChannels);
-    std::memcpy(samples.frames.data(), bytes.data(), samples.frames.size() * sizeof(float));
+    if (!decode(wav, samples, error))
+        Log::error("cannot play " + clip.file.string() + ": " + error);
     return &samples;
 }
 

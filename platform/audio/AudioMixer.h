@@ -1,11 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <SDL.h>
 
 namespace engine {
 
@@ -15,7 +14,8 @@ class Engine;
 class SceneObject;
 
 // The window's sound: every playing source of the scene, its clip and its one-shots, mixed at
-// its volume into SDL's audio queue, looping clips (the music) wrapping round. Called once a
+// its volume into the device's queue (SDL's audio queue on the desktop, OpenAL's buffers in the
+// browser), looping clips (the music) wrapping round. Called once a
 // displayed frame; it keeps the queue a little ahead of the speakers and follows each sound with
 // a playhead of its own, so the game's fixed steps never make it skip. Headless there is no
 // mixer: sources keep their state all the same.
@@ -46,8 +46,13 @@ private:
     void mixSound(const SoundKey& key, const AudioClip& clip, double startPosition, float volume,
                   bool loop, int frames);
     const Samples* samplesOf(const AudioClip& clip);
+    // The WAV file's samples in the mix's format; false, with the reason, when they cannot be
+    // read. The device's side: SDL converts on the desktop.
+    bool decode(const std::string& wav, Samples& samples, std::string& error) const;
 
-    SDL_AudioDeviceID device_ = 0;
+    static constexpr int kChannels = 2;
+
+    std::uint32_t device_ = 0;  // SDL's audio device, the browser's OpenAL source; 0: none open
     int rate_ = 44100;
     std::vector<float> queued_;
     std::vector<float>* buffer_ = nullptr;  // the one render() fills
