@@ -10,13 +10,20 @@
 #include "platform/core/Log.h"
 
 namespace engine {
-namespace {}  // namespace
+namespace {
+
+EarGains scaled(EarGains ears, float volume) {
+    return {ears.left * volume, ears.right * volume};
+}
+
+}  // namespace
 
 void AudioMixer::render(const Engine& engine, int frames, std::vector<float>& out) {
     framesToMix_ = frames;
     out.assign(static_cast<std::size_t>(frames) * kChannels, 0.f);
     buffer_ = &out;
     engine_ = &engine;
+    listener_ = AudioListener::current();
     for (auto& [key, heard] : heardThisMix_)
         heard = false;
     for (const auto& root : engine.rootObjects())
@@ -38,14 +45,17 @@ void AudioMixer::gather(const SceneObject& object) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return;
     const auto* source = object.getComponent<AudioSource>();
     if (source && source->enabled()) {
+        const EarGains ears = AudioListener::gainsFor(listener_, *source);
         if (source->clip() && source->isPlaying() && source->time() < source->clip()->length)
             mixSound({source, source->startedAt()}, *source->clip(), source->time(),
-                     source->volume(), source->loop(), framesToMix_);
+                     scaled(ears, source->volume()), source->spatial(), source->loop(),
+                     framesToMix_);
         const double now = engine_->clock().liveTime;
         for (const AudioSource::OneShot& shot : source->oneShots()) {
             if (!shot.clip || now - shot.startedAt >= shot.clip->length) continue;
             mixSound({source, -1.0 - shot.startedAt}, *shot.clip, now - shot.startedAt,
-                     source->volume() * shot.volumeScale, false, framesToMix_);
+                     scaled(ears, source->volume() * shot.volumeScale), source->spatial(), false,
+                     framesToMix_);
         }
     }
     for (const auto& child : object.children())
@@ -53,9 +63,11 @@ void AudioMixer::gather(const SceneObject& object) {
 }
 
 void AudioMixer::mixSound(const SoundKey& key, const AudioClip& clip, double startPosition,
-                          float volume, bool loop, int frames) {
+                          EarGains ears, bool spatial, bool loop, int frames) {
     const Samples* samples = samplesOf(clip);
-    if (!samples || samples->frames.empty() || volume <= 0.f) return;
+    // A sound out of hearing keeps no playhead: it picks up from its source's time when it is
+    // heard again.
+    if (!samples || samples->frames.empty() || (ears.left <= 0.f && ears.right <= 0.f)) return;
     const auto length = static_cast<double>(samples->frames.size() / kChannels);
     auto [playhead, added] = playheads_.try_emplace(key, startPosition * rate_);
     heardThisMix_[key] = true;
@@ -66,9 +78,12 @@ void AudioMixer::mixSound(const SoundKey& key, const AudioClip& clip, double sta
             at = std::fmod(at, length);
         }
         const auto index = static_cast<std::size_t>(at) * kChannels;
+        float left = samples->frames[index];
+        float right = samples->frames[index + 1];
+        if (spatial) left = right = (left + right) * 0.5f;
         std::vector<float>& out = *buffer_;
-        out[static_cast<std::size_t>(frame) * kChannels] += samples->frames[index] * volume;
-        out[static_cast<std::size_t>(frame) * kChannels + 1] += samples->frames[index + 1] * volume;
+        out[static_cast<std::size_t>(frame) * kChannels] += left * ears.left;
+        out[static_cast<std::size_t>(frame) * kChannels + 1] += right * ears.right;
     }
     playhead->second = at;
 }
