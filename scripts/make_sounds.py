@@ -508,9 +508,6 @@ def make_music():
     write("menu_music", score(32.0, [[0, 3, 7], [-4, 0, 3], [-7, -3, 0], [-5, -1, 2]],
                               [(1.0, 12), (9.0, 10), (17.0, 7), (21.0, 8), (25.0, 3)], 1300),
           peak=0.5, loop=True)
-    # In a chapter under the night: lower, barely moving. 24 s round.
-    write("game_music", score(24.0, [[-12, -9, -5], [-13, -9, -6]], [(6.0, 3), (18.0, 2)], 1301,
-                              darkness=400), peak=0.4, loop=True)
 
 
 def sting(length, notes, seed, fall=0.0, bright=1200):
