@@ -94,5 +94,18 @@ TEST_F(WorldSoundsTest, WalkingOnTheArenaGroundStepsOnGrass) {
     EXPECT_TRUE(body.activeOneShots()[0].clip->name.starts_with("step_grass_"));
 }
 
+// The old man is a zombie of his own: his voice is his murmur, from where he stands.
+TEST(OldManVoiceTest, TheOldManMurmursWhereTheZombiesGroan) {
+    engine::Engine engine;
+    ASSERT_TRUE(engine.loadSceneNow("MainGame 1"));
+    const engine::SceneObject* oldMan = engine.find("/Missions/Mission 1/Hut/OldMan");
+    ASSERT_NE(oldMan, nullptr);
+    const auto* voice = oldMan->getComponent<EnemyVoice>();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->groans.size(), 1u);
+    EXPECT_EQ(voice->groans[0]->name, "old_man");
+    EXPECT_TRUE(oldMan->getComponent<engine::AudioSource>()->spatial());
+}
+
 }  // namespace
 }  // namespace Tallowmere::testing
