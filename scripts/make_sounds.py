@@ -153,7 +153,10 @@ LOOPS = set()
 
 
 def write(name, sound, peak=PEAK, loop=False):
-    sound = normalised(np.asarray(sound, dtype=float), peak)
+    # No offset: resonances and one-sided pulses leave one, and a speaker takes it as a thump
+    # at every start and stop.
+    sound = shaped(np.asarray(sound, dtype=float), band(20, RATE), circular=loop)
+    sound = normalised(sound, peak)
     if not loop:
         sound = fade_edges(sound)
     else:
@@ -187,11 +190,11 @@ def grass(r, t):
 def gravel(r, t):
     """Stones shifting: a burst of short grains, each a tiny click at its own pitch."""
     out = np.zeros(len(t))
-    for _ in range(int(r.integers(40, 60))):
-        at = r.gamma(1.6, 0.018)
+    for _ in range(int(r.integers(50, 70))):
+        at = r.gamma(2.0, 0.03)
         grain_t = seconds(0.006)
         grain = shaped(noise(r, len(grain_t)), band(1500, 6000)) * decay(grain_t, 0.0015)
-        place(out, grain * r.uniform(0.3, 1.0) * np.exp(-at / 0.08), at * RATE)
+        place(out, grain * r.uniform(0.3, 1.0) * np.exp(-at / 0.12), at * RATE)
     return 1.6 * out + 0.25 * shaped(noise(r, len(t)), band(600, 3000)) * attack_decay(t, 0.004, 0.04)
 
 
@@ -227,7 +230,7 @@ def make_gun():
     boom = thump(t, 55, 0.12, drop=1.5)
     # The tail: the shot coming back off the night, darker and later as it dies.
     tail = shaped(noise(r, len(t)), lowpass(900)) * attack_decay(t - 0.03, 0.05, 0.35) * (t > 0.03)
-    write("gun_shot", 1.0 * crack + 0.8 * blast + 0.9 * boom + 0.35 * tail)
+    write("gun_shot", 1.0 * crack + 0.8 * blast + 0.9 * boom + 0.6 * tail)
 
     r = rng(201)
     t = seconds(0.9)
@@ -585,6 +588,8 @@ def check():
                 f"  centre {centre:5.0f} Hz")
         if peak > 0.95:
             failed.append(f"{path.stem} clips")
+        if abs(samples.mean()) > 0.002:
+            failed.append(f"{path.stem} is off centre by {samples.mean():+.4f}")
         if path.stem in LOOPS:
             steps = np.abs(np.diff(samples))
             seam = abs(samples[0] - samples[-1])
