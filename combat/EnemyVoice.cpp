@@ -1,6 +1,7 @@
 #include "combat/EnemyVoice.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Time.h"
 
@@ -18,8 +19,10 @@ void EnemyVoice::start() {
     animator = getComponent<engine::Animator>();
     source = getComponent<engine::AudioSource>();
     if (animator) attacksSeen_ = animator->triggerCount("Attack");
+    // Whole centimetres, so the same place gives the same voice on every machine.
     const glm::vec3 at = transform().position();
-    seed_ = at.x * 12.9898f + at.z * 78.233f;
+    seed_ = static_cast<std::uint32_t>(std::lround(at.x * 100.f)) * 73856093u ^
+            static_cast<std::uint32_t>(std::lround(at.z * 100.f)) * 19349663u;
     untilGroan_ = nextGap() * 0.5f;
 }
 
@@ -49,11 +52,12 @@ void EnemyVoice::groan() {
     ++groansMade_;
 }
 
-// Between three quarters and one and a quarter of the state's gap, drawn from the enemy's
-// place and how many groans it made.
+// Between three quarters and one and a quarter of the state's gap, drawn in integers (the same
+// on every machine) from a sequence that starts at the enemy's place.
 float EnemyVoice::nextGap() {
     const bool chasing = ai && ai->state() != engine::EnemyAI::State::Idle;
     const float gap = chasing ? chasingGroanEvery : groanEvery;
-    const float noise = std::sin(seed_ + static_cast<float>(groansMade_) * 7.31f) * 43758.547f;
-    return gap * (0.75f + 0.5f * (noise - std::floor(noise)));
+    seed_ = seed_ * 1664525u + 1013904223u;
+    const float share = static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+    return gap * (0.75f + 0.5f * share);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/ai/EnemyAI.h"
@@ -35,7 +36,7 @@ private:
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::AudioSource> source;
     float untilGroan_ = 0.f;
-    float seed_ = 0.f;
+    std::uint32_t seed_ = 0;
     int attacksSeen_ = 0;
     int groansMade_ = 0;
     int blowsHeard_ = 0;
