@@ -63,8 +63,10 @@ constexpr std::uint32_t kHeadroomLayers = engine::Physics::layerBit(0);
 // The first footfall comes this share of a stride after the player sets off, so a step is heard
 // as soon as the body moves, not a whole stride later.
 constexpr float kFirstStep = 0.25f;
-// How far below the body's centre the ground is looked for, beyond half its height.
+// How far below the body's centre the ground is looked for, beyond half its height, and on
+// which layers: the level's own geometry, not a zombie or a trigger volume.
 constexpr float kGroundReach = 0.3f;
+constexpr std::uint32_t kGroundLayers = engine::Physics::layerBit(0);
 
 // What the ground is made of, read from its object's name: the level's roads and its gravel
 // paths are named so; everything else underfoot is grass and soil.
@@ -173,7 +175,7 @@ const std::vector<const engine::AudioClip*>& PlayerController::stepsUnderfoot() 
         (characterController ? characterController->height() / 2.f : 1.f) + kGroundReach;
     engine::RaycastHit hit;
     Surface surface = Surface::Grass;
-    if (engine::Physics::raycast(transform().position(), -kUp, reach, kHeadroomLayers, hit) &&
+    if (engine::Physics::raycast(transform().position(), -kUp, reach, kGroundLayers, hit) &&
         hit.collider)
         surface = surfaceNamed(hit.collider->object().name());
     switch (surface) {
