@@ -30,6 +30,9 @@ public:
     // Plays until the window is closed, the game quits or `frameLimit` fixed steps have run (0:
     // no limit). The last frame drawn is still in the back buffer.
     void run(int frameLimit);
+    // One displayed frame of run(): false once the game is over (it left the last frame in the
+    // back buffer). The browser's main loop calls it once an animation frame.
+    bool playFrame(int frameLimit);
     // What a scenario in the window does after each of its frames: draw it, show it and keep the
     // window answering; closing it quits the game. The scenario is the only input.
     void showScenarioFrame();

@@ -19,6 +19,8 @@ void BramblePlayerHealth::reflect(engine::Reflector<BramblePlayerHealth>& r) {
         .field("DamageEffect", &BramblePlayerHealth::DamageEffect)
         .field("source", &BramblePlayerHealth::source)
         .field("hurt", &BramblePlayerHealth::hurt)
+        .field("heartbeat", &BramblePlayerHealth::heartbeat)
+        .field("heartbeatBelow", &BramblePlayerHealth::heartbeatBelow)
         .op("DamagePlayer", &BramblePlayerHealth::DamagePlayer)
         .op("PlayerDeath", &BramblePlayerHealth::PlayerDeath);
 }
@@ -27,6 +29,14 @@ void BramblePlayerHealth::start() {
     if (source) source->setClip(hurt);
     StartingHealth = CurrentHealth;
     showHealth();
+}
+
+// Read every frame, as the health pickup refills the health by writing it.
+void BramblePlayerHealth::update() {
+    if (!heartbeat) return;
+    const bool weak = CurrentHealth > 0.f && CurrentHealth < heartbeatBelow;
+    if (weak && !heartbeat->isPlaying()) heartbeat->play();
+    if (!weak && heartbeat->isPlaying()) heartbeat->stop();
 }
 
 void BramblePlayerHealth::DamagePlayer(int damage) {

@@ -1,11 +1,13 @@
 #include "player/PlayerController.h"
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/Easing.h"
 #include "player/FixedTouchField.h"
@@ -38,8 +40,12 @@ void PlayerController::reflect(engine::Reflector<PlayerController>& r) {
         .field("touchpad", &PlayerController::touchpad)
         .field("jumpSound", &PlayerController::jumpSound)
         .field("landed", &PlayerController::landed)
-        .field("footSteps", &PlayerController::footSteps)
-        .field("runSteps", &PlayerController::runSteps)
+        .field("grassSteps", &PlayerController::grassSteps)
+        .field("gravelSteps", &PlayerController::gravelSteps)
+        .field("roadSteps", &PlayerController::roadSteps)
+        .field("strideLength", &PlayerController::strideLength)
+        .field("runningStride", &PlayerController::runningStride)
+        .field("stepsTaken", &PlayerController::stepsTaken)
         .op("OnShiftPressedDown", &PlayerController::OnShiftPressedDown)
         .op("OnShiftPressedUp", &PlayerController::OnShiftPressedUp)
         .op("JumpSound", &PlayerController::JumpSound)
@@ -53,6 +59,25 @@ const glm::vec3 kUp{0.f, 1.f, 0.f};
 constexpr float kHeadroom = 0.8f;
 // Only the level's own geometry (layer 0) can hold the player down.
 constexpr std::uint32_t kHeadroomLayers = engine::Physics::layerBit(0);
+
+// The first footfall comes this share of a stride after the player sets off, so a step is heard
+// as soon as the body moves, not a whole stride later.
+constexpr float kFirstStep = 0.25f;
+// How far below the body's centre the ground is looked for, beyond half its height, and on
+// which layers: the level's own geometry, not a zombie or a trigger volume.
+constexpr float kGroundReach = 0.3f;
+constexpr std::uint32_t kGroundLayers = engine::Physics::layerBit(0);
+
+// What the ground is made of, read from its object's name: the level's roads and its gravel
+// paths are named so; everything else underfoot is grass and soil.
+enum class Surface { Grass, Gravel, Road };
+
+Surface surfaceNamed(std::string_view name) {
+    if (name.find("Road") != std::string_view::npos) return Surface::Road;
+    if (name.find("Gravel") != std::string_view::npos) return Surface::Gravel;
+    if (name.find("Path") != std::string_view::npos) return Surface::Gravel;
+    return Surface::Grass;
+}
 
 const char* trueOrFalse(bool value) {
     return value ? "True" : "False";
@@ -75,8 +100,10 @@ void PlayerController::lateUpdate() {
     fall(frameTime);
     readJoystick();
     easeRunningSpeed(frameTime);
+    const glm::vec3 from = transform().position();
     moveBody(frameTime);
     animateWalking();
+    stepAlong(from);
     if (canMove) look(frameTime);
     crouch(frameTime);
 }
@@ -113,16 +140,52 @@ void PlayerController::moveBody(float frameTime) {
     if (characterController) characterController->move(moveDirection * frameTime);
 }
 
-// Standing still restarts the footstep clip every frame; what plays while walking is that clip
-// running on from its last start.
 void PlayerController::animateWalking() {
     Moving = horizontal != 0.f || vertical != 0.f;
     if (Moving) {
         setOnHeldItem("isWalking");
         return;
     }
-    PlayFootStepAudio();
     clearOnAllItems("isWalking");
+}
+
+// A footfall each stride of ground the body really covered on its feet: none standing, in the
+// air or pushing against a wall, and quicker when running. Steps are one-shots, so a jump's or
+// landing's sound on the same source neither cuts them nor is cut by them.
+void PlayerController::stepAlong(const glm::vec3& from) {
+    const float stride = isRunning ? runningStride : strideLength;
+    if (!Moving || !grounded() || stride <= 0.f) {
+        groundToNextStep = kFirstStep * stride;
+        return;
+    }
+    glm::vec3 moved = transform().position() - from;
+    moved.y = 0.f;
+    groundToNextStep -= glm::length(moved);
+    if (groundToNextStep > 0.f) return;
+    groundToNextStep += stride;
+    const auto& steps = stepsUnderfoot();
+    if (!audioSource || steps.empty()) return;
+    audioSource->playOneShot(steps[static_cast<std::size_t>(stepsTaken) % steps.size()]);
+    ++stepsTaken;
+}
+
+// The surface under the body's centre; grass where nothing of the level is below.
+const std::vector<const engine::AudioClip*>& PlayerController::stepsUnderfoot() const {
+    const float reach =
+        (characterController ? characterController->height() / 2.f : 1.f) + kGroundReach;
+    engine::RaycastHit hit;
+    Surface surface = Surface::Grass;
+    if (engine::Physics::raycast(transform().position(), -kUp, reach, kGroundLayers, hit) &&
+        hit.collider)
+        surface = surfaceNamed(hit.collider->object().name());
+    switch (surface) {
+        case Surface::Road:
+            return roadSteps.empty() ? grassSteps : roadSteps;
+        case Surface::Gravel:
+            return gravelSteps.empty() ? grassSteps : gravelSteps;
+        default:
+            return grassSteps;
+    }
 }
 
 // The turn follows the finger's travel in this frame, with no frame-time factor; the camera

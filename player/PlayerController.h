@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -45,8 +46,13 @@ public:
     engine::Ref<FixedTouchField> touchpad;
     const engine::AudioClip* jumpSound = nullptr;
     const engine::AudioClip* landed = nullptr;
-    const engine::AudioClip* footSteps = nullptr;
-    const engine::AudioClip* runSteps = nullptr;
+    // A footfall's variations on each surface underfoot, and the ground covered between two
+    // footfalls walking and running.
+    std::vector<const engine::AudioClip*> grassSteps;
+    std::vector<const engine::AudioClip*> gravelSteps;
+    std::vector<const engine::AudioClip*> roadSteps;
+    float strideLength = 1.2f;
+    float runningStride = 1.6f;
 
     // What the view sway and the bobbing read.
     engine::Ref<engine::CharacterController> characterController;
@@ -58,6 +64,7 @@ public:
     float Lookvertical = 0.f;
     float Lookhorizontal = 0.f;
     float WalkingValue = 0.f;
+    int stepsTaken = 0;  // footfalls heard since the scene began
 
     void start() override;
     void lateUpdate() override;
@@ -91,7 +98,8 @@ private:
     void setOnHeldItem(std::string_view parameter);
     void clearOnAllItems(std::string_view parameter);
     void playFromStart(const engine::AudioClip* clip);
-    void PlayFootStepAudio() { playFromStart(footSteps); }
+    void stepAlong(const glm::vec3& from);
+    const std::vector<const engine::AudioClip*>& stepsUnderfoot() const;
 
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::Camera> cam;
@@ -100,6 +108,7 @@ private:
     float rotationX = 0.f;
     float InstallFOV = 60.f;
     float RunningValue = 0.f;
+    float groundToNextStep = 0.f;
 };
 
 }  // namespace Tallowmere

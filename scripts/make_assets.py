@@ -1,18 +1,15 @@
 #!/usr/bin/env python3
-"""Makes the game's placeholder sprites and sounds: plain shapes and synthesised tones, and the
-desktop icon.
+"""Makes the game's placeholder sprites, plain shapes, and the desktop icon. The sounds are
+scripts/make_sounds.py's.
 
-Run from the repository root; it rewrites content/sprites/*.png, content/sounds/*.wav and
-packaging/gravelight.png.
+Run from the repository root; it rewrites content/sprites/*.png and packaging/gravelight.png.
 """
 import math
 import struct
-import wave
 import zlib
 from pathlib import Path
 
 SPRITES = Path("content/sprites")
-SOUNDS = Path("content/sounds")
 ICON = Path("packaging/gravelight.png")
 
 
@@ -95,47 +92,6 @@ def make_icon():
     write_png(ICON, 256, 256, icon)
 
 
-def write_tone(path, seconds, notes, volume=0.4, rate=22050):
-    frames = bytearray()
-    count = int(seconds * rate)
-    for i in range(count):
-        t = i / rate
-        note = notes[min(int(t / seconds * len(notes)), len(notes) - 1)]
-        envelope = min(1.0, t * 40) * min(1.0, (seconds - t) * 20)
-        sample = volume * envelope * math.sin(2 * math.pi * note * t)
-        frames += struct.pack("<h", int(sample * 32767))
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(bytes(frames))
-
-
-def make_sounds():
-    SOUNDS.mkdir(parents=True, exist_ok=True)
-    write_tone(SOUNDS / "play_button.wav", 0.35, [440, 660])
-    write_tone(SOUNDS / "button.wav", 0.12, [520])
-    write_tone(SOUNDS / "message.wav", 0.25, [880, 740])
-    write_tone(SOUNDS / "start.wav", 0.6, [330, 392, 494])
-    write_tone(SOUNDS / "death.wav", 1.5, [220, 196, 165, 110], volume=0.5)
-    write_tone(SOUNDS / "complete.wav", 1.2, [392, 494, 587, 784])
-    write_tone(SOUNDS / "family_death.wav", 2.0, [196, 185, 175, 147, 110], volume=0.5)
-    write_tone(SOUNDS / "menu_music.wav", 4.0, [110, 98, 110, 82, 110, 98, 87, 82], volume=0.2)
-    write_tone(SOUNDS / "game_music.wav", 4.0, [73, 69, 73, 65], volume=0.2)
-    write_tone(SOUNDS / "footsteps.wav", 0.5, [90, 70], volume=0.3)
-    write_tone(SOUNDS / "run_steps.wav", 0.3, [110, 80], volume=0.3)
-    write_tone(SOUNDS / "jump.wav", 0.2, [300, 420])
-    write_tone(SOUNDS / "landed.wav", 0.15, [120])
-    write_tone(SOUNDS / "hurt.wav", 0.3, [260, 180], volume=0.5)
-    write_tone(SOUNDS / "gun_shot.wav", 0.15, [160, 90], volume=0.6)
-    write_tone(SOUNDS / "gun_reload.wav", 0.8, [600, 0, 700, 0, 800])
-    write_tone(SOUNDS / "gun_empty.wav", 0.1, [900])
-    write_tone(SOUNDS / "pickup.wav", 0.2, [660, 990])
-    write_tone(SOUNDS / "well.wav", 1.0, [147, 165, 175, 196], volume=0.3)
-    write_tone(SOUNDS / "door.wav", 0.8, [98, 92, 87], volume=0.5)
-
-
 if __name__ == "__main__":
     make_sprites()
-    make_sounds()
     make_icon()

@@ -12,54 +12,18 @@
 namespace engine {
 namespace {
 
-constexpr int kChannels = 2;
-// How far ahead of the speakers the queue is kept: long enough to ride out a slow frame, short
-// enough that a button's click follows the press.
-constexpr double kQueueAheadSeconds = 0.06;
+EarGains scaled(EarGains ears, float volume) {
+    return {ears.left * volume, ears.right * volume};
+}
 
 }  // namespace
-
-AudioMixer::~AudioMixer() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (device_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool AudioMixer::open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound: ") + SDL_GetError();
-        return false;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = rate_;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = kChannels;
-    wanted.samples = 1024;
-    SDL_AudioSpec got{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-    if (!device_) {
-        error = std::string("no sound: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-}
-
-void AudioMixer::mix(const Engine& engine) {
-    if (!device_) return;
-    const auto queuedFrames =
-        static_cast<int>(SDL_GetQueuedAudioSize(device_) / (sizeof(float) * kChannels));
-    const int frames = static_cast<int>(kQueueAheadSeconds * rate_) - queuedFrames;
-    if (frames <= 0) return;
-    render(engine, frames, queued_);
-    SDL_QueueAudio(device_, queued_.data(), static_cast<Uint32>(queued_.size() * sizeof(float)));
-}
 
 void AudioMixer::render(const Engine& engine, int frames, std::vector<float>& out) {
     framesToMix_ = frames;
     out.assign(static_cast<std::size_t>(frames) * kChannels, 0.f);
     buffer_ = &out;
     engine_ = &engine;
+    listener_ = AudioListener::current();
     for (auto& [key, heard] : heardThisMix_)
         heard = false;
     for (const auto& root : engine.rootObjects())
@@ -81,14 +45,17 @@ void AudioMixer::gather(const SceneObject& object) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return;
     const auto* source = object.getComponent<AudioSource>();
     if (source && source->enabled()) {
+        const EarGains ears = AudioListener::gainsFor(listener_, *source);
         if (source->clip() && source->isPlaying() && source->time() < source->clip()->length)
             mixSound({source, source->startedAt()}, *source->clip(), source->time(),
-                     source->volume(), source->loop(), framesToMix_);
+                     scaled(ears, source->volume()), source->spatial(), source->loop(),
+                     framesToMix_);
         const double now = engine_->clock().liveTime;
         for (const AudioSource::OneShot& shot : source->oneShots()) {
             if (!shot.clip || now - shot.startedAt >= shot.clip->length) continue;
             mixSound({source, -1.0 - shot.startedAt}, *shot.clip, now - shot.startedAt,
-                     source->volume() * shot.volumeScale, false, framesToMix_);
+                     scaled(ears, source->volume() * shot.volumeScale), source->spatial(), false,
+                     framesToMix_);
         }
     }
     for (const auto& child : object.children())
@@ -96,9 +63,11 @@ void AudioMixer::gather(const SceneObject& object) {
 }
 
 void AudioMixer::mixSound(const SoundKey& key, const AudioClip& clip, double startPosition,
-                          float volume, bool loop, int frames) {
+                          EarGains ears, bool spatial, bool loop, int frames) {
     const Samples* samples = samplesOf(clip);
-    if (!samples || samples->frames.empty() || volume <= 0.f) return;
+    // A sound out of hearing keeps no playhead: it picks up from its source's time when it is
+    // heard again.
+    if (!samples || samples->frames.empty() || (ears.left <= 0.f && ears.right <= 0.f)) return;
     const auto length = static_cast<double>(samples->frames.size() / kChannels);
     auto [playhead, added] = playheads_.try_emplace(key, startPosition * rate_);
     heardThisMix_[key] = true;
@@ -109,9 +78,12 @@ void AudioMixer::mixSound(const SoundKey& key, const AudioClip& clip, double sta
             at = std::fmod(at, length);
         }
         const auto index = static_cast<std::size_t>(at) * kChannels;
+        float left = samples->frames[index];
+        float right = samples->frames[index + 1];
+        if (spatial) left = right = (left + right) * 0.5f;
         std::vector<float>& out = *buffer_;
-        out[static_cast<std::size_t>(frame) * kChannels] += samples->frames[index] * volume;
-        out[static_cast<std::size_t>(frame) * kChannels + 1] += samples->frames[index + 1] * volume;
+        out[static_cast<std::size_t>(frame) * kChannels] += left * ears.left;
+        out[static_cast<std::size_t>(frame) * kChannels + 1] += right * ears.right;
     }
     playhead->second = at;
 }
@@ -126,31 +98,8 @@ const AudioMixer::Samples* AudioMixer::samplesOf(const AudioClip& clip) {
         Log::error(error);
         return &samples;
     }
-    SDL_AudioSpec wavFormat{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
-                        &data, &length)) {
-        Log::error("cannot play " + clip.file.string() + ": " + SDL_GetError());
-        return &samples;
-    }
-    SDL_AudioCVT convert;
-    SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
-                      kChannels, rate_);
-    std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
-                             static_cast<std::size_t>(std::max(convert.len_mult, 1)));
-    std::copy(data, data + length, bytes.begin());
-    SDL_FreeWAV(data);
-    convert.buf = bytes.data();
-    convert.len = static_cast<int>(length);
-    int converted = convert.len;
-    if (convert.needed) {
-        SDL_ConvertAudio(&convert);
-        converted = convert.len_cvt;
-    }
-    const auto floats = static_cast<std::size_t>(converted) / sizeof(float);
-    samples.frames.resize(floats - floats % kChannels);
-    std::memcpy(samples.frames.data(), bytes.data(), samples.frames.size() * sizeof(float));
+    if (!decode(wav, samples, error))
+        Log::error("cannot play " + clip.file.string() + ": " + error);
     return &samples;
 }
 

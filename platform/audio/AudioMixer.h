@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <SDL.h>
+#include "platform/audio/AudioListener.h"
 
 namespace engine {
 
@@ -15,7 +16,9 @@ class Engine;
 class SceneObject;
 
 // The window's sound: every playing source of the scene, its clip and its one-shots, mixed at
-// its volume into SDL's audio queue, looping clips (the music) wrapping round. Called once a
+// its volume, and a spatial source at the gains the listener's ears give it, into the device's
+// queue (SDL's audio queue on the desktop, OpenAL's buffers in the
+// browser), looping clips (the music) wrapping round. Called once a
 // displayed frame; it keeps the queue a little ahead of the speakers and follows each sound with
 // a playhead of its own, so the game's fixed steps never make it skip. Headless there is no
 // mixer: sources keep their state all the same.
@@ -43,11 +46,18 @@ private:
     using SoundKey = std::pair<const AudioSource*, double>;
 
     void gather(const SceneObject& object);
-    void mixSound(const SoundKey& key, const AudioClip& clip, double startPosition, float volume,
-                  bool loop, int frames);
+    // A spatial sound is taken as one voice (its channels' mean) and placed by `ears`; any
+    // other keeps its own channels, each at `ears`' gain.
+    void mixSound(const SoundKey& key, const AudioClip& clip, double startPosition, EarGains ears,
+                  bool spatial, bool loop, int frames);
     const Samples* samplesOf(const AudioClip& clip);
+    // The WAV file's samples in the mix's format; false, with the reason, when they cannot be
+    // read. The device's side: SDL converts on the desktop.
+    bool decode(const std::string& wav, Samples& samples, std::string& error) const;
 
-    SDL_AudioDeviceID device_ = 0;
+    static constexpr int kChannels = 2;
+
+    std::uint32_t device_ = 0;  // SDL's audio device, the browser's OpenAL source; 0: none open
     int rate_ = 44100;
     std::vector<float> queued_;
     std::vector<float>* buffer_ = nullptr;  // the one render() fills
@@ -55,6 +65,7 @@ private:
     std::map<SoundKey, double> playheads_;  // in sample frames
     std::map<SoundKey, bool> heardThisMix_;
     const Engine* engine_ = nullptr;
+    const AudioListener* listener_ = nullptr;  // the one this mix is heard by, or none
     int framesToMix_ = 0;
 };
 

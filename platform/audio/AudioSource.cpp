@@ -24,6 +24,13 @@ void AudioSource::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.f, 1.f);
 }
 
+// The range keeps its order whatever a scene file says: a near edge of at least a few
+// centimetres, a far one beyond it.
+void AudioSource::setRange(float minDistance, float maxDistance) {
+    minDistance_ = std::max(minDistance, 0.05f);
+    maxDistance_ = std::max(maxDistance, minDistance_ + 0.05f);
+}
+
 void AudioSource::play() {
     ++playCount_;
     playing_ = clip_ != nullptr;
@@ -64,6 +71,7 @@ std::vector<AudioSource::OneShot> AudioSource::activeOneShots() const {
 
 void AudioSource::awake() {
     setVolume(volume_);
+    setRange(minDistance_, maxDistance_);
 }
 
 void AudioSource::onEnable() {
@@ -93,6 +101,9 @@ void AudioSource::reflect(Reflector<AudioSource>& r) {
         .field("volume", &AudioSource::volume_)
         .field("loop", &AudioSource::loop_)
         .field("playOnAwake", &AudioSource::playOnAwake_)
+        .field("spatial", &AudioSource::spatial_)
+        .field("minDistance", &AudioSource::minDistance_)
+        .field("maxDistance", &AudioSource::maxDistance_)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }

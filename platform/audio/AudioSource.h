@@ -29,6 +29,13 @@ public:
     bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
     bool playOnAwake() const { return playOnAwake_; }
+    // A spatial source sounds from where its object is: full within minDistance of the
+    // listener, fading with distance to silence at maxDistance, and to the side it is on.
+    bool spatial() const { return spatial_; }
+    void setSpatial(bool spatial) { spatial_ = spatial; }
+    float minDistance() const { return minDistance_; }
+    float maxDistance() const { return maxDistance_; }
+    void setRange(float minDistance, float maxDistance);
 
     // Plays the clip from its start, cutting off what it played before.
     void play();
@@ -64,6 +71,9 @@ private:
     float volume_ = 1.f;
     bool loop_ = false;
     bool playOnAwake_ = true;
+    bool spatial_ = false;
+    float minDistance_ = 1.f;
+    float maxDistance_ = 25.f;
 
     bool playing_ = false;
     double startedAt_ = 0.0;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <SDL.h>
+
 #include "platform/core/Desktop.h"
 
 namespace engine {
@@ -12,23 +14,37 @@ bool isDisplayless(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy";
 }
 
-void askForCoreContext() {
+void askForContext(Window::Api api) {
+    const bool es = api == Window::Api::Es30;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
 }  // namespace
 
-Window::~Window() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+struct Window::Native {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
 
-bool Window::open(Kind kind, const std::string& title, int width, int height, std::string& error) {
+    ~Native() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+Window::Window() : native_(std::make_unique<Native>()) {}
+
+Window::~Window() = default;
+
+bool Window::open(Kind kind, const std::string& title, int width, int height, std::string& error,
+                  Api api) {
+    Native& native = *native_;
     const bool offscreen = kind == Kind::Offscreen;
     if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // A mouse is a mouse and a finger a finger: neither is dressed up as the other.
@@ -42,22 +58,24 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
         error = noDisplay;
         return false;
     }
-    videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    native.videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // The driver is chosen once the video starts; a window opened later chooses afresh.
     if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!videoStarted_ || (!offscreen && isDisplayless(SDL_GetCurrentVideoDriver()))) {
+    if (!native.videoStarted || (!offscreen && isDisplayless(SDL_GetCurrentVideoDriver()))) {
         error = noDisplay;
         return false;
     }
-    askForCoreContext();
+    askForContext(api);
     const Uint32 flags = SDL_WINDOW_OPENGL |
                          (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE) |
                          SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    native.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     width, height, flags);
+    if (native.window) native.context = SDL_GL_CreateContext(native.window);
+    if (!native.context) {
+        error =
+            std::string(api == Api::Es30 ? "no GLES 3.0 context: " : "no OpenGL 3.3 context: ") +
+            SDL_GetError();
         return false;
     }
     // Vsync paces the window to the display; an offscreen one has none to wait for.
@@ -66,23 +84,40 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
 }
 
 void Window::present() {
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(native_->window);
 }
 
 int Window::width() const {
     int w = 0;
-    SDL_GL_GetDrawableSize(window_, &w, nullptr);
+    SDL_GL_GetDrawableSize(native_->window, &w, nullptr);
     return w;
 }
 
 int Window::height() const {
     int h = 0;
-    SDL_GL_GetDrawableSize(window_, nullptr, &h);
+    SDL_GL_GetDrawableSize(native_->window, nullptr, &h);
+    return h;
+}
+
+int Window::pointWidth() const {
+    int w = 0;
+    SDL_GetWindowSize(native_->window, &w, nullptr);
+    return w;
+}
+
+int Window::pointHeight() const {
+    int h = 0;
+    SDL_GetWindowSize(native_->window, nullptr, &h);
     return h;
 }
 
 void* Window::glProc(const char* name) {
     return SDL_GL_GetProcAddress(name);
+}
+
+double Window::seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace engine

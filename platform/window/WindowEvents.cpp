@@ -2,15 +2,13 @@
 
 #include <optional>
 
+#include <SDL.h>
 #include <glm/common.hpp>
 
 #include "platform/window/SdlKeys.h"
 
 namespace engine {
 namespace {
-
-// Pixels of mouse motion per unit of "Mouse X" and "Mouse Y".
-constexpr float kPixelsPerMouseUnit = 10.f;
 
 std::optional<int> mouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -27,6 +25,15 @@ std::optional<int> mouseButton(Uint8 sdlButton) {
 
 }  // namespace
 
+// SDL's queue: nothing to hold between frames.
+struct WindowEvents::Source {
+    static void take(WindowEvents& events, const SDL_Event& event, Frame& frame);
+};
+
+WindowEvents::WindowEvents() = default;
+
+WindowEvents::~WindowEvents() = default;
+
 void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
     size_ = size;
     windowSize_ = glm::max(windowSize, glm::vec2(1.f));
@@ -35,37 +42,19 @@ void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
     frame.resized = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        take(event, frame);
+        Source::take(*this, event, frame);
 }
 
-glm::vec2 WindowEvents::mousePoint(int x, int y) const {
-    const glm::vec2 scale = size_ / windowSize_;
-    return {static_cast<float>(x) * scale.x, size_.y - static_cast<float>(y) * scale.y};
-}
-
-glm::vec2 WindowEvents::fingerPoint(float x, float y) const {
-    return {x * size_.x, (1.f - y) * size_.y};
-}
-
-int WindowEvents::fingerFor(SDL_FingerID finger) {
-    auto found = fingers_.find(finger);
-    if (found != fingers_.end()) return found->second;
-    auto taken = [this](int id) {
-        for (const auto& [other, otherId] : fingers_) {
-            if (otherId == id) return true;
-        }
-        return false;
-    };
-    int id = 1;
-    while (taken(id))
-        ++id;
-    fingers_.emplace(finger, id);
-    return id;
-}
-
-void WindowEvents::take(const SDL_Event& event, Frame& frame) {
+void WindowEvents::Source::take(WindowEvents& events, const SDL_Event& event, Frame& frame) {
     using Kind = InputEvent::Kind;
     auto& out = frame.input;
+    const auto mousePoint = [&events](int x, int y) {
+        return events.pointAt(static_cast<float>(x), static_cast<float>(y));
+    };
+    // SDL gives fingers as fractions of the window.
+    const auto fingerPoint = [&events](const SDL_TouchFingerEvent& finger) {
+        return events.pointAt(finger.x * events.windowSize_.x, finger.y * events.windowSize_.y);
+    };
     switch (event.type) {
         case SDL_QUIT:
             frame.closeRequested = true;
@@ -101,17 +90,17 @@ void WindowEvents::take(const SDL_Event& event, Frame& frame) {
             break;
         }
         case SDL_FINGERDOWN:
-            out.push_back({Kind::TouchDown, Key::None, fingerFor(event.tfinger.fingerId),
-                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            out.push_back({Kind::TouchDown, Key::None, events.fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger)});
             break;
         case SDL_FINGERMOTION:
-            out.push_back({Kind::TouchMove, Key::None, fingerFor(event.tfinger.fingerId),
-                           fingerPoint(event.tfinger.x, event.tfinger.y)});
+            out.push_back({Kind::TouchMove, Key::None, events.fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger)});
             break;
         case SDL_FINGERUP:
-            out.push_back({Kind::TouchUp, Key::None, fingerFor(event.tfinger.fingerId),
-                           fingerPoint(event.tfinger.x, event.tfinger.y)});
-            fingers_.erase(event.tfinger.fingerId);
+            out.push_back({Kind::TouchUp, Key::None, events.fingerFor(event.tfinger.fingerId),
+                           fingerPoint(event.tfinger)});
+            events.fingerLifted(event.tfinger.fingerId);
             break;
         default:
             break;

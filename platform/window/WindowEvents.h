@@ -1,19 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
-#include <SDL.h>
 #include <glm/vec2.hpp>
 
 #include "platform/input/InputEvent.h"
 
 namespace engine {
 
-// Takes SDL's events in and turns them into the game's input events: keys by their place on the
-// keyboard (W is where W is on any layout), the mouse as pointer 0, each finger as a pointer of
-// its own from 1 up (the lowest free one, as a phone numbers touches), focus changes. Window
-// events that are no input (closing, resizing) are reported apart.
+// Takes the system's events in and turns them into the game's input events: keys by their place
+// on the keyboard (W is where W is on any layout), the mouse as pointer 0, each finger as a
+// pointer of its own from 1 up (the lowest free one, as a phone numbers touches), focus changes.
+// Window events that are no input (closing, resizing) are reported apart. On the desktop the
+// events are SDL's queue; in the browser, the page's html5 events (touches, the mouse, keys, and
+// the page's focus and visibility, hidden being the background a phone sends an app to).
 class WindowEvents {
 public:
     struct Frame {
@@ -22,19 +25,31 @@ public:
         bool resized = false;
     };
 
-    // Everything SDL has queued, into `frame` (whose lists keep their capacity). The screen is
-    // `size` drawable pixels, SDL reporting the mouse in `windowSize` units.
+    WindowEvents();
+    ~WindowEvents();
+    WindowEvents(const WindowEvents&) = delete;
+    WindowEvents& operator=(const WindowEvents&) = delete;
+
+    // Everything the system has queued, into `frame` (whose lists keep their capacity). The
+    // screen is `size` drawable pixels, the system reporting pointers in `windowSize` units.
     void poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame);
 
 private:
-    void take(const SDL_Event& event, Frame& frame);
-    glm::vec2 mousePoint(int x, int y) const;
-    glm::vec2 fingerPoint(float x, float y) const;
-    int fingerFor(SDL_FingerID finger);
+    // Pixels of mouse motion per unit of "Mouse X" and "Mouse Y".
+    static constexpr float kPixelsPerMouseUnit = 10.f;
+
+    struct Source;  // where the events come from: SDL's queue, or the page's callbacks
+    friend struct Source;
+
+    // A pointer at (x, y) window units from the top-left, as drawable pixels from the bottom.
+    glm::vec2 pointAt(float x, float y) const;
+    int fingerFor(std::int64_t finger);
+    void fingerLifted(std::int64_t finger);
 
     glm::vec2 size_{1.f};
     glm::vec2 windowSize_{1.f};
-    std::map<SDL_FingerID, int> fingers_;
+    std::map<std::int64_t, int> fingers_;
+    std::unique_ptr<Source> source_;
 };
 
 }  // namespace engine

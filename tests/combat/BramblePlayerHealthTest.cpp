@@ -137,6 +137,40 @@ TEST_F(HealthTest, APausedGameHoldsTheDamageEffectForTheRestOfItsSecond) {
     EXPECT_FALSE(effect->activeSelf());
 }
 
+// The heart beats under a third of the health, whether the health fell by hits or rose by a
+// pickup writing it; it stops when the health comes back or runs out.
+TEST_F(HealthTest, TheHeartBeatsUnderLowHealthUntilItComesBackOrRunsOut) {
+    engine::AudioClip beat;
+    beat.length = 0.8f;
+    auto& heart = engine.createObject("Heart").addComponent<engine::AudioSource>();
+    heart.setClip(&beat);
+    heart.setLoop(true);
+    heart.stop();
+    health->heartbeat = &heart;
+    health->heartbeatBelow = 35.f;
+    struct Step {
+        const char* what;
+        int damage;        // a hit, or
+        float refilledTo;  // the pickup's write when no hit
+        bool beats;
+    };
+    const Step steps[] = {
+        {"full health", 0, 100.f, false},        {"hit to 70", 30, 0.f, false},
+        {"hit to 35, the edge", 35, 0.f, false}, {"hit to 34", 1, 0.f, true},
+        {"refilled to 60", 0, 60.f, false},      {"hit to 20", 40, 0.f, true},
+        {"hit to none", 20, 0.f, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.damage > 0)
+            health->DamagePlayer(step.damage);
+        else
+            health->CurrentHealth = step.refilledTo;
+        run(0.1);
+        EXPECT_EQ(heart.isPlaying(), step.beats);
+    }
+}
+
 // The seam with the enemy AI: a zombie within reach of the player lands its blows on the health.
 TEST_F(HealthTest, AnEnemyWithinReachStrikesTheHealthAtItsInterval) {
     SceneObject& ground = engine.createObject("Ground");

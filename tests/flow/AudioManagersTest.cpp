@@ -2,7 +2,9 @@
 
 #include "flow/MusicManager.h"
 #include "flow/SoundManager.h"
+#include "flow/VolumeSetting.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -39,6 +41,50 @@ TEST_F(AudioManagersTest, FollowTheStoredVolumesWithFullVolumeOnAFreshStore) {
     engine.tick(0.01);
     EXPECT_EQ(soundSource->volume(), 0.f);
     EXPECT_FLOAT_EQ(musicSource->volume(), 0.4f);
+}
+
+// The world's sounds follow the same settings: each at its own level times its setting's.
+TEST_F(AudioManagersTest, AWorldSoundFollowsItsSettingAtItsOwnLevel) {
+    struct Case {
+        const char* setting;
+        float own, music, sound, heard;
+    };
+    const Case cases[] = {
+        {"Sound", 0.8f, 1.f, 1.f, 0.8f},   {"Sound", 0.8f, 1.f, 0.5f, 0.4f},
+        {"Sound", 1.f, 0.f, 0.25f, 0.25f}, {"Music", 0.5f, 0.5f, 1.f, 0.25f},
+        {"Music", 1.f, 0.f, 1.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " at " + std::to_string(c.sound));
+        store.setFloat("Music", c.music);
+        store.setFloat("Sound", c.sound);
+        engine::SceneObject& night = engine.createObject("Night");
+        auto& source = night.addComponent<engine::AudioSource>();
+        source.setVolume(1.f);
+        auto& follows = night.addComponent<VolumeSetting>();
+        follows.setting = c.setting;
+        follows.volume = c.own;
+        engine.tick(0.01);
+        EXPECT_FLOAT_EQ(source.volume(), c.heard);
+        store.setFloat(c.setting, 1.f);
+        engine.tick(0.01);
+        EXPECT_FLOAT_EQ(source.volume(), c.own) << "the next frame follows the slider";
+        engine::destroy(night);
+    }
+}
+
+TEST_F(AudioManagersTest, AnUnknownSettingIsNamedAndTheSoundsSettingFollowed) {
+    engine::LogCapture log;
+    store.setFloat("Sound", 0.5f);
+    engine::SceneObject& lamp = engine.createObject("Lamp");
+    lamp.setActive(false);  // awake comes when the scene's settings are in
+    auto& source = lamp.addComponent<engine::AudioSource>();
+    lamp.addComponent<VolumeSetting>().setting = "Loudness";
+    lamp.setActive(true);
+    EXPECT_TRUE(log.contains(
+        "VolumeSetting on /Lamp: no volume setting \"Loudness\" (\"Music\" or \"Sound\"); it "
+        "follows \"Sound\""));
+    EXPECT_FLOAT_EQ(source.volume(), 0.5f);
 }
 
 TEST_F(AudioManagersTest, ASoundStillPlayingIsCutOffAndStartsAgain) {

@@ -277,16 +277,70 @@ INSTANTIATE_TEST_SUITE_P(Indices, WalkAnimationTest,
                                            HeldItem{"past the last item", 4, -1},
                                            HeldItem{"before the first item", -1, -1}));
 
-TEST_F(PlayerControllerTest, StandingStillRestartsTheFootstepsEveryFrameAndWalkingLetsThemPlayOn) {
+// Standing still once restarted a footstep every frame (a buzz at the frame rate) and walking
+// let one play out and then went silent. A footfall comes soon after setting off, then one a
+// stride, quicker running, and none standing, against a wall or in the air.
+TEST_F(PlayerControllerTest, FootstepsSoundEachStrideWalkedAndNoneStandingStill) {
     settle();
-    const int plays = source->playCount();
-    frames(3);
-    EXPECT_EQ(source->playCount(), plays + 3);
-    EXPECT_EQ(source->clip(), &footStepClip);
+    frames(50);
+    EXPECT_EQ(player->stepsTaken, 0);
+    EXPECT_TRUE(source->activeOneShots().empty()) << "standing still is silent";
+
     input.setAxis("Vertical", 1.f);
-    frames(3);
-    EXPECT_EQ(source->playCount(), plays + 3);
+    frames(6);  // 0.36 m: past the first quarter stride
+    EXPECT_EQ(player->stepsTaken, 1);
+    ASSERT_EQ(source->activeOneShots().size(), 1u);
+    EXPECT_EQ(source->activeOneShots()[0].clip, &grassStep);
+    frames(94);  // 2 s at 3 m/s: 6 m, a step each 1.2 m after the first at 0.3 m
+    EXPECT_EQ(player->stepsTaken, 5);
+
+    input.setAxis("Vertical", 0.f);
+    frames(50);
+    EXPECT_EQ(player->stepsTaken, 5) << "no step once stopped";
+    EXPECT_TRUE(source->activeOneShots().empty()) << "the last step has rung out";
 }
+
+TEST_F(PlayerControllerTest, RunningStepsCoverMoreGroundAndTheAirTakesNone) {
+    player->runningStride = 1.6f;
+    settle();
+    player->OnShiftPressedDown();
+    input.setAxis("Vertical", 1.f);
+    frames(100);
+    const float covered = glm::length(body->transform().position() * glm::vec3(1, 0, 1));
+    EXPECT_EQ(player->stepsTaken, 1 + static_cast<int>((covered - 0.4f) / 1.6f));
+
+    const int onTheGround = player->stepsTaken;
+    body->transform().setPosition(body->transform().position() + glm::vec3(0.f, 30.f, 0.f));
+    frames(20);
+    EXPECT_EQ(player->stepsTaken, onTheGround) << "falling, the feet touch nothing";
+}
+
+struct Underfoot {
+    const char* what;
+    const char* groundName;
+    int surface;  // 0 grass, 1 gravel, 2 road
+};
+
+class FootstepSurfaceTest : public PlayerControllerTest,
+                            public ::testing::WithParamInterface<Underfoot> {};
+
+// The ground's name says what it is made of, as the levels name their roads and gravel paths.
+TEST_P(FootstepSurfaceTest, TheStepSoundsOfWhatIsUnderfoot) {
+    ground->setName(GetParam().groundName);
+    settle();
+    input.setAxis("Vertical", 1.f);
+    frames(6);
+    const engine::AudioClip* clips[] = {&grassStep, &gravelStep, &roadStep};
+    ASSERT_EQ(source->activeOneShots().size(), 1u);
+    EXPECT_EQ(source->activeOneShots()[0].clip, clips[GetParam().surface]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, FootstepSurfaceTest,
+                         ::testing::Values(Underfoot{"plain ground is grass", "Ground", 0},
+                                           Underfoot{"a road", "Road", 2},
+                                           Underfoot{"a named road", "Farm Road", 2},
+                                           Underfoot{"gravel", "Gravel", 1},
+                                           Underfoot{"a path is gravel", "Shed Path", 1}));
 
 TEST_F(PlayerControllerTest, WalkingMovesAlongTheWayTheBodyFaces) {
     settle();

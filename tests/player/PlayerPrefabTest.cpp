@@ -66,8 +66,8 @@ TEST_F(PlayerPrefabTest, EachHeldItemCarriesTheAnimatorTheControllerNamesForIt) 
 }
 
 // The look, the sway and the bob each ease their object's rotation toward a pose of their own:
-// on one object they would pull against each other. And the footsteps restart on the body's
-// source in every still frame, so the hurt sound needs a source of its own.
+// on one object they would pull against each other. And the footsteps play on the body's
+// source, so the hurt sound has a source of its own.
 TEST_F(PlayerPrefabTest, EachTurningPivotAndEachVoiceHasOneOwner) {
     const engine::SceneObject* look = controller->Camera.get();
     const auto* sway = player->getComponentInChildren<MovementEffects>();

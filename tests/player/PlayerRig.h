@@ -40,9 +40,9 @@ constexpr glm::vec2 kLookArea{960.f, 360.f};  // the look area's centre
 class PlayerRig : public ::testing::Test {
 protected:
     PlayerRig() {
-        SceneObject& ground = engine.createObject("Ground");
-        ground.transform().setLocalPosition({0.f, -0.5f, 0.f});
-        ground.addComponent<engine::BoxCollider>().setSize({100.f, 1.f, 100.f});
+        ground = &engine.createObject("Ground");
+        ground->transform().setLocalPosition({0.f, -0.5f, 0.f});
+        ground->addComponent<engine::BoxCollider>().setSize({100.f, 1.f, 100.f});
 
         body = &engine.createObject("Player");
         body->transform().setLocalPosition({0.f, 1.1f, 0.f});
@@ -62,9 +62,11 @@ protected:
         player->handsAnim = animators[1];
         player->gunAnim = animators[2];
         player->axeAnim = animators[3];
-        footStepClip.name = "footsteps";
-        footStepClip.length = 0.5f;
-        player->footSteps = &footStepClip;
+        for (engine::AudioClip* clip : {&grassStep, &gravelStep, &roadStep})
+            clip->length = 0.28f;
+        player->grassSteps = {&grassStep};
+        player->gravelSteps = {&gravelStep};
+        player->roadSteps = {&roadStep};
     }
 
     // Lets the player come down onto the ground and the starting item come up.
@@ -83,7 +85,8 @@ protected:
 
     engine::Engine engine;
     engine::InputSystem& input = engine::InputSystem::current();
-    engine::AudioClip footStepClip;
+    engine::AudioClip grassStep, gravelStep, roadStep;
+    SceneObject* ground = nullptr;
     SceneObject* body = nullptr;
     SceneObject* pivot = nullptr;
     engine::CharacterController* controller = nullptr;

@@ -1,5 +1,7 @@
 // The renderer on an offscreen GL context (Mesa's, no display needed), drawing a small night
-// graveyard: what it shows follows the scene, and a frame after the first makes nothing.
+// graveyard: what it shows follows the scene, and a frame after the first makes nothing. Every
+// case runs on an OpenGL 3.3 core context and on a GLES 3.0 one, the dialect a browser's WebGL 2
+// compiles the same shaders in.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
@@ -25,6 +28,10 @@ std::atomic<long> allocations{0};
 }  // namespace
 
 #if !defined(__SANITIZE_ADDRESS__)
+// The replacements pair malloc with free themselves; gcc, inlining them into gtest's
+// parameterised suites, takes each free for one of a pointer from new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* memory = std::malloc(size ? size : 1)) return memory;
@@ -40,6 +47,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 #endif
 
 namespace engine::testing {
@@ -48,13 +56,18 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public ::testing::TestWithParam<Window::Api> {
 protected:
     void SetUp() override {
         Screen::setSize(kWidth, kHeight);
         std::string error;
-        ASSERT_TRUE(window.open(Window::Kind::Offscreen, "test", kWidth, kHeight, error)) << error;
+        ASSERT_TRUE(
+            window.open(Window::Kind::Offscreen, "test", kWidth, kHeight, error, GetParam()))
+            << error;
         ASSERT_TRUE(renderer.initialise(&Window::glProc, error)) << error;
+        // The shaders were compiled in the context's own dialect, not the other's.
+        ASSERT_EQ(gl::dialect(),
+                  GetParam() == Window::Api::Es30 ? gl::Dialect::Es300 : gl::Dialect::Core330);
         ASSERT_TRUE(engine.loadSceneNow("Graveyard"));
         engine.tick(1.0 / 60.0);
     }
@@ -84,7 +97,7 @@ protected:
     std::vector<std::uint8_t> pixels;
 };
 
-TEST_F(RendererTest, TheLanternLightsTheGroundOnlyWhileItsObjectIsActive) {
+TEST_P(RendererTest, TheLanternLightsTheGroundOnlyWhileItsObjectIsActive) {
     const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};
     const double lit = brightnessAround(groundBeforeTheLantern, 6);
     engine.find("/Lantern")->setActive(false);
@@ -94,7 +107,7 @@ TEST_F(RendererTest, TheLanternLightsTheGroundOnlyWhileItsObjectIsActive) {
 
 // A level holds more lamps than the shader takes: those nearest the camera light the view,
 // not the first in the scene. Eight far lamps come before a lantern in the scene's order.
-TEST_F(RendererTest, TheLightsNearestTheCameraLightTheViewWhereverTheyStandInTheScene) {
+TEST_P(RendererTest, TheLightsNearestTheCameraLightTheViewWhereverTheyStandInTheScene) {
     const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};
     const double lit = brightnessAround(groundBeforeTheLantern, 6);
     SceneObject& lantern = *engine.find("/Lantern");
@@ -114,7 +127,7 @@ TEST_F(RendererTest, TheLightsNearestTheCameraLightTheViewWhereverTheyStandInThe
     EXPECT_NEAR(brightnessAround(groundBeforeTheLantern, 6), lit, 2.0);
 }
 
-TEST_F(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
+TEST_P(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
     const glm::vec3 aboveTheCandle{-1.1f, 1.25f, 4.f};
     for (int frame = 0; frame < 60; ++frame)
         engine.tick(1.0 / 60.0);
@@ -128,7 +141,7 @@ TEST_F(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
 
 // Five bursts of a thousand, more than a frame draws: those past the budget wait, and the
 // frame still makes nothing.
-TEST_F(RendererTest, ParticlesPastTheFramesBudgetCostNoMemory) {
+TEST_P(RendererTest, ParticlesPastTheFramesBudgetCostNoMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator is not counted";
 #endif
@@ -144,7 +157,7 @@ TEST_F(RendererTest, ParticlesPastTheFramesBudgetCostNoMemory) {
     EXPECT_EQ(allocations.load() - before, 0);
 }
 
-TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
+TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator is not counted";
 #endif
@@ -153,6 +166,26 @@ TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     const long before = allocations.load();
     renderer.draw(engine, kWidth, kHeight);
     EXPECT_EQ(allocations.load() - before, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialects, RendererTest,
+                         ::testing::Values(Window::Api::Core33, Window::Api::Es30),
+                         [](const ::testing::TestParamInfo<Window::Api>& api) {
+                             return api.param == Window::Api::Es30 ? "Es30" : "Core33";
+                         });
+
+// What the drivers call themselves: Mesa's core and ES contexts, and a browser's WebGL 2 as
+// emscripten reports it.
+TEST(ShaderDialectTest, TheContextsVersionNamesItsDialect) {
+    const std::pair<const char*, gl::Dialect> cases[] = {
+        {"4.5 (Core Profile) Mesa 22.3.6", gl::Dialect::Core330},
+        {"3.3 (Core Profile) Mesa 22.3.6", gl::Dialect::Core330},
+        {"OpenGL ES 3.2 Mesa 22.3.6", gl::Dialect::Es300},
+        {"OpenGL ES 3.0 (WebGL 2.0)", gl::Dialect::Es300},
+        {"", gl::Dialect::Core330},
+    };
+    for (const auto& [version, dialect] : cases)
+        EXPECT_EQ(gl::dialectOf(version), dialect) << version;
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 
 #include <string>
 
+// The browser's WebGL 2 is GLES 3.0, whose header names the same calls; the desktop's is the core
+// profile's.
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 namespace engine::gl {
 
-// The OpenGL 3.3 core calls the renderer makes, fetched once from the context's loader rather
-// than linked, so the same renderer runs on a desktop's libGL, on Mesa's EGL without a display
-// and on a phone's GLES driver through SDL.
+// The calls the renderer makes, all of them in both OpenGL 3.3 core and GLES 3.0 (WebGL 2),
+// fetched once from the context's loader rather than linked, so the same renderer runs on a
+// desktop's libGL, on Mesa's EGL without a display and on a browser's WebGL 2.
 // clang-format off
 #define GRAVELIGHT_GL_FUNCTIONS(GL)                                                           \
     GL(PFNGLGETSTRINGPROC, GetString) GL(PFNGLGETERRORPROC, GetError)                         \
@@ -51,8 +57,19 @@ GRAVELIGHT_GL_FUNCTIONS(GRAVELIGHT_GL_DECLARE)
 using ProcLoader = void* (*)(const char* name);
 
 // Fetches every call; false, with the first missing one named in `error`, when the context
-// lacks one.
+// lacks one. Notes the context's dialect too.
 bool load(ProcLoader loader, std::string& error);
+
+// The shading language the current context takes: desktop GLSL 3.30 core, or GLSL ES 3.00
+// (GLES 3.0 and WebGL 2). The shaders are written once in what both share.
+enum class Dialect { Core330, Es300 };
+Dialect dialect();
+// The dialect a context's GL_VERSION string ("OpenGL ES 3.0 ...", "4.5 (Core Profile) Mesa")
+// speaks.
+Dialect dialectOf(const char* version);
+// The lines a shader of `stage` (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) starts with in
+// `dialect`: the version, and in ES the precision the desktop takes for granted.
+const char* shaderPreamble(Dialect dialect, GLenum stage);
 
 // Vertex attribute `index` of the bound vertex array: `floats` floats at `offset` floats into
 // records of `stride` floats of the bound buffer, once a vertex or, `perInstance`, once an

@@ -16,10 +16,12 @@ std::string infoLog(GLuint object, GetValue getValue, GetLog getLog) {
     return log.data();
 }
 
-// The shader, or 0 with the compiler's log in `error`.
+// The shader, or 0 with the compiler's log in `error`. The source is the body alone; the
+// context's dialect gives its first lines.
 GLuint compile(GLenum stage, const char* source, std::string& error) {
     const GLuint shader = gl::CreateShader(stage);
-    gl::ShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {gl::shaderPreamble(gl::dialect(), stage), source};
+    gl::ShaderSource(shader, 2, parts, nullptr);
     gl::CompileShader(shader);
     GLint compiled = GL_FALSE;
     gl::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

@@ -14,7 +14,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; false, with the driver's complaint and which shader in `error`.
+    // Compiles and links; false, with the driver's complaint and which shader in `error`. The
+    // sources are the shaders' bodies alone, in what GLSL 3.30 core and GLSL ES 3.00 share: the
+    // context's dialect gives each its version line and precisions.
     bool build(const char* vertexSource, const char* fragmentSource, std::string& error);
     void use() const { gl::UseProgram(program_); }
     // -1 for a uniform the shader does not use; setting it is then a no-op, as in GL itself.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -9,14 +9,13 @@
 
 #include "platform/render/gl/GlApi.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace engine {
 
 class Text;
 
-// The texts of the UI as textures, drawn through SDL2_ttf in white (the UI tints them with the
-// text's colour) and wrapped to their rectangle's width. A text's texture is made again only
+// The texts of the UI as textures, drawn in white (the UI tints them with the text's colour) and
+// wrapped to their rectangle's width, in DejaVu Sans Bold: on the desktop through SDL2_ttf, in the
+// browser on a canvas of the page in the same font. A text's texture is made again only
 // when its words, size or width change, so a frame of unchanged texts draws without making
 // anything; textures of texts that left the screen are freed at the end of the frame.
 class TextTextures {
@@ -26,12 +25,13 @@ public:
         glm::vec2 size{0.f};  // pixels
     };
 
-    TextTextures() = default;
+    TextTextures();
     ~TextTextures();
     TextTextures(const TextTextures&) = delete;
     TextTextures& operator=(const TextTextures&) = delete;
 
-    // Opens the font; false, with the reason, when SDL2_ttf or the font file fails.
+    // Opens the font; false, with the reason, when SDL2_ttf or the font file fails (in the
+    // browser, when the page has no canvas to draw text on).
     bool initialise(std::string& error);
     // The label of `text` at `pixelSize`, wrapped at `wrapWidth` pixels; no texture for an empty
     // text.
@@ -51,12 +51,13 @@ private:
         bool usedThisFrame = false;
     };
 
-    TTF_Font* font(int pixelSize);
+    struct Font;  // SDL2_ttf's faces by size, or the page's canvas
+    struct CloseFont {
+        void operator()(Font* font) const;
+    };
     Label render(const std::string& words, int pixelSize, int wrapWidth);
 
-    bool started_ = false;
-    std::filesystem::path fontPath_;
-    std::map<int, TTF_Font*> fonts_;
+    std::unique_ptr<Font, CloseFont> font_;
     std::unordered_map<const Text*, Entry> entries_;
 };
 

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kVertexFloats = 8;  // position, texture coordinate, colour
 
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 position;
+const char* kUiVertex = R"(layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 uniform vec2 screenSize;
@@ -31,8 +30,7 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
-in vec2 textureUv;
+const char* kUiFragment = R"(in vec2 textureUv;
 in vec4 tint;
 uniform sampler2D picture;
 out vec4 fragment;

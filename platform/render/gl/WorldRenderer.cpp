@@ -16,8 +16,7 @@
 namespace engine {
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 position;
+const char* kMeshVertex = R"(layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 color;
@@ -37,8 +36,7 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-const int kMaxPointLights = 8;
+const char* kMeshFragment = R"(const int kMaxPointLights = 8;
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec4 surfaceColor;
@@ -72,8 +70,7 @@ void main() {
 }
 )";
 
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 corner;
+const char* kParticleVertex = R"(layout(location = 0) in vec2 corner;
 layout(location = 1) in vec4 centreAndSize;
 layout(location = 2) in vec4 color;
 uniform mat4 viewProjection;
@@ -89,8 +86,7 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(#version 330 core
-in vec2 offset;
+const char* kParticleFragment = R"(in vec2 offset;
 in vec4 particleColor;
 out vec4 fragment;
 void main() {
