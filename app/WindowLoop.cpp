@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <SDL.h>
 
@@ -18,8 +19,13 @@ constexpr double kLongestFrame = 0.25;
 
 }  // namespace
 
-WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder, Clock clock)
-    : session_(session), display_(display), recorder_(recorder), clock_(std::move(clock)) {
+WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder, Clock clock,
+                       Wait wait)
+    : session_(session),
+      display_(display),
+      recorder_(recorder),
+      clock_(std::move(clock)),
+      wait_(std::move(wait)) {
     lastTime_ = clock_();
     matchScreenToWindow();
 }
@@ -29,6 +35,10 @@ WindowLoop::Clock WindowLoop::realClock() {
         return static_cast<double>(SDL_GetPerformanceCounter()) /
                static_cast<double>(SDL_GetPerformanceFrequency());
     };
+}
+
+WindowLoop::Wait WindowLoop::realWait() {
+    return [](double seconds) { engine::WindowEvents::waitForEvent(seconds); };
 }
 
 void WindowLoop::matchScreenToWindow() {
@@ -43,6 +53,7 @@ bool WindowLoop::takeInput(bool feedToGame) {
     events_.poll({static_cast<float>(display_.window().width()),
                   static_cast<float>(display_.window().height())},
                  {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, frameEvents_);
+    if (frameEvents_.resized || frameEvents_.exposed) mustDraw_ = true;
     if (frameEvents_.resized) {
         matchScreenToWindow();
         if (recorder_ && feedToGame)
@@ -69,6 +80,28 @@ int WindowLoop::stepsDue() {
     return steps;
 }
 
+double WindowLoop::secondsToNextStep() {
+    const double sinceLast = std::min(clock_() - lastTime_, kLongestFrame);
+    return std::max(0.0, session_.options().frameStep - owed_ - sinceLast);
+}
+
+int WindowLoop::runSteps(int steps, int frameLimit) {
+    int run = 0;
+    for (; run < steps && !session_.stopIfSignalled() && !session_.hasQuit(); ++run) {
+        session_.frame();
+        if (frameLimit > 0 && session_.framesRun() >= frameLimit) return run + 1;
+    }
+    return run;
+}
+
+void WindowLoop::showChangedFrame() {
+    if (!display_.prepare(session_.engine()) && !mustDraw_) return;
+    display_.drawPrepared();
+    display_.present();
+    mustDraw_ = false;
+    if (firstFrameShown_) std::exchange(firstFrameShown_, nullptr)();
+}
+
 void WindowLoop::run(int frameLimit) {
     // A player plays as long as they like: --max-seconds bounds headless runs and scenarios.
     while (!session_.stopIfSignalled() && !session_.hasQuit()) {
@@ -76,15 +109,17 @@ void WindowLoop::run(int frameLimit) {
             session_.quit();
             break;
         }
-        for (int steps = stepsDue();
-             steps > 0 && !session_.stopIfSignalled() && !session_.hasQuit(); --steps) {
-            session_.frame();
-            if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
+        const int steps = runSteps(stepsDue(), frameLimit);
+        if (mixer_ && steps > 0) mixer_->mix(session_.engine());
+        if (frameLimit > 0 && session_.framesRun() >= frameLimit) {
+            // The last frame is drawn and left in the back buffer, for a picture of it; one that
+            // changed is not on the screen yet.
+            if (display_.prepare(session_.engine())) mustDraw_ = true;
+            display_.drawPrepared();
+            break;
         }
-        if (mixer_) mixer_->mix(session_.engine());
-        display_.draw(session_.engine());
-        if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
-        display_.present();
+        if (steps > 0 || mustDraw_) showChangedFrame();
+        if (steps == 0) wait_(secondsToNextStep());
     }
     if (recorder_) recorder_->finish(session_.framesRun());
 }

@@ -1,5 +1,7 @@
 #include "platform/window/WindowEvents.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <glm/common.hpp>
@@ -33,9 +35,17 @@ void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
     frame.input.clear();
     frame.closeRequested = false;
     frame.resized = false;
+    frame.exposed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         take(event, frame);
+}
+
+bool WindowEvents::waitForEvent(double seconds) {
+    // Rounded up: waking a little late costs a millisecond, waking early another round.
+    const int milliseconds = static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000.0));
+    // With no event to fill in, SDL leaves the event in its queue for poll().
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 glm::vec2 WindowEvents::mousePoint(int x, int y) const {
@@ -75,6 +85,7 @@ void WindowEvents::take(const SDL_Event& event, Frame& frame) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 out.push_back({Kind::FocusGained});
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame.exposed = true;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -20,11 +20,17 @@ public:
         std::vector<InputEvent> input;  // in the order they happened
         bool closeRequested = false;
         bool resized = false;
+        // The window system lost what the window showed (uncovered, restored): the frame must be
+        // drawn again, changed or not.
+        bool exposed = false;
     };
 
     // Everything SDL has queued, into `frame` (whose lists keep their capacity). The screen is
     // `size` drawable pixels, SDL reporting the mouse in `windowSize` units.
     void poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame);
+    // Sleeps until SDL has an event for poll() or `seconds` have passed, whichever comes first;
+    // true when an event is waiting. A touch or a key wakes it at once.
+    static bool waitForEvent(double seconds);
 
 private:
     void take(const SDL_Event& event, Frame& frame);
