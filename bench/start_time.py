@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""The game's start, timed from the command to the process's end after its first frame: headless
-to the first scene's and to the menu's first frame, and, with a display, to the window's first
-frame drawn. Each is timed on a fresh data folder (the whole content check, as the first start
-after an install or an update does) and on one a clean start has left its record in (every start
-after). The median of the runs is printed, in milliseconds.
+"""The game's start, timed from the command: headless to the end of a run of one frame (of the
+first scene, and of the menu), and in a window to the first frame presented. Each is timed on a
+fresh data folder (the whole content check, as the first start after an install or an update
+does) and on one a clean start has left its record in (every start after). The median of the
+runs is printed, in milliseconds.
 
     python3 bench/start_time.py [--runs N] [--game build/default/app/gravelight]
     xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/start_time.py --window
+
+The window's first frame is the first buffer swap the game asks of SDL, seen by a small library
+put before SDL (LD_PRELOAD) that notes the clock then and ends the run.
 """
 
 import argparse
@@ -17,26 +20,65 @@ import subprocess
 import tempfile
 import time
 
+FIRST_SWAP = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
-def run_once(game, words, data_dir):
-    started = time.perf_counter()
-    subprocess.run([game, *words, "--data-dir", data_dir], check=True,
+void SDL_GL_SwapWindow(void* window) {
+    void (*swap)(void*) = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    swap(window);
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    FILE* out = fopen(getenv("FIRST_SWAP_FILE"), "w");
+    fprintf(out, "%ld.%09ld\n", (long)now.tv_sec, now.tv_nsec);
+    fclose(out);
+    _exit(0);
+}
+"""
+
+
+def first_swap_library(folder):
+    source = os.path.join(folder, "first_swap.c")
+    library = os.path.join(folder, "first_swap.so")
+    with open(source, "w") as f:
+        f.write(FIRST_SWAP)
+    subprocess.run(["cc", "-shared", "-fPIC", "-O2", "-o", library, source, "-ldl"], check=True)
+    return library
+
+
+def run_once(game, words, data_dir, swap_library):
+    env = dict(os.environ)
+    stamp = os.path.join(data_dir, "first-swap")
+    if swap_library:
+        env["LD_PRELOAD"] = swap_library
+        env["FIRST_SWAP_FILE"] = stamp
+    started = time.clock_gettime(time.CLOCK_MONOTONIC)
+    subprocess.run([game, *words, "--data-dir", data_dir], check=True, env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return (time.perf_counter() - started) * 1000.0
+    ended = time.clock_gettime(time.CLOCK_MONOTONIC)
+    if swap_library:
+        with open(stamp) as f:
+            ended = float(f.read())
+        os.remove(stamp)
+    return (ended - started) * 1000.0
 
 
-def median_ms(game, words, runs, fresh):
+def median_ms(game, words, runs, fresh, swap_library):
     times = []
     kept = tempfile.mkdtemp(prefix="gravelight-start-")
     try:
-        run_once(game, words, kept)  # leaves the record a clean start writes
+        run_once(game, words, kept, swap_library)  # leaves the record a clean start writes
         for _ in range(runs):
             if fresh:
                 folder = tempfile.mkdtemp(prefix="gravelight-start-")
-                times.append(run_once(game, words, folder))
+                times.append(run_once(game, words, folder, swap_library))
                 shutil.rmtree(folder)
             else:
-                times.append(run_once(game, words, kept))
+                times.append(run_once(game, words, kept, swap_library))
     finally:
         shutil.rmtree(kept)
     return statistics.median(times)
@@ -49,17 +91,26 @@ def main():
     parser.add_argument("--window", action="store_true",
                         help="time the window's first frame (needs a display)")
     options = parser.parse_args()
-    if options.window:
-        cases = [("window, first frame", ["--width", "1280", "--height", "720", "--frames", "1"])]
-    else:
-        cases = [("headless, first scene's first frame", ["--headless", "--frames", "1"]),
-                 ("headless, menu's first frame",
-                  ["--headless", "--scene", "MainMenu", "--frames", "1"])]
-    print(f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}")
-    for name, words in cases:
-        fresh = median_ms(options.game, words, options.runs, fresh=True)
-        kept = median_ms(options.game, words, options.runs, fresh=False)
-        print(f"{name}: {fresh:.1f} ms on a fresh data folder, {kept:.1f} ms after a clean start")
+    swap_folder = tempfile.mkdtemp(prefix="gravelight-swap-")
+    try:
+        swap_library = None
+        if options.window:
+            swap_library = first_swap_library(swap_folder)
+            cases = [("window, 1280 x 720, to the first frame presented",
+                      ["--width", "1280", "--height", "720"])]
+        else:
+            cases = [("headless, a run of the first scene's first frame",
+                      ["--headless", "--frames", "1"]),
+                     ("headless, a run of the menu's first frame",
+                      ["--headless", "--scene", "MainMenu", "--frames", "1"])]
+        print(f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}")
+        for name, words in cases:
+            fresh = median_ms(options.game, words, options.runs, True, swap_library)
+            kept = median_ms(options.game, words, options.runs, False, swap_library)
+            print(f"{name}: {fresh:.1f} ms on a fresh data folder, "
+                  f"{kept:.1f} ms after a clean start")
+    finally:
+        shutil.rmtree(swap_folder)
 
 
 if __name__ == "__main__":
