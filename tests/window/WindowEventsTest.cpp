@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/window/Window.h"
 #include "platform/window/WindowEvents.h"
 
 namespace engine::testing {
@@ -126,17 +130,23 @@ TEST_F(WindowEventsTest, AWindowUncoveredOrResizedIsToBeDrawnAgain) {
     EXPECT_TRUE(frame.resized);
 }
 
-// The window loop's sleep between steps: it ends at once for input already queued, which poll
-// then takes. (Were it to sleep its full time, the test would take ten seconds.)
+// The window loop's sleep between steps, with a window open as the game has (SDL then waits on
+// the window system): it ends at once for input already queued, which poll then takes. (Were it
+// to sleep its full time, the test would take ten seconds.)
 TEST_F(WindowEventsTest, AWaitEndsAtOnceForQueuedInputAndLeavesItToPoll) {
-    EXPECT_FALSE(WindowEvents::waitForEvent(0.0));
+    EXPECT_FALSE(WindowEvents::waitForEvent(0.0)) << "nothing queued";
+    Window window;
+    std::string error;
+    ASSERT_TRUE(window.open(Window::Kind::OnScreen, "wait", 64, 64, error)) << error;
     SDL_Event press = key(SDL_KEYDOWN, SDL_SCANCODE_E);
     SDL_PushEvent(&press);
     EXPECT_TRUE(WindowEvents::waitForEvent(10.0));
+    // The window's own showing may come in too (its focus): the key is among what poll takes.
     const auto input = take({});
-    ASSERT_EQ(input.size(), 1u);
-    EXPECT_EQ(input[0].kind, Kind::KeyDown);
-    EXPECT_EQ(input[0].key, Key::E);
+    const auto pressed = std::find_if(input.begin(), input.end(), [](const InputEvent& event) {
+        return event.kind == Kind::KeyDown && event.key == Key::E;
+    });
+    EXPECT_NE(pressed, input.end());
 }
 
 }  // namespace
