@@ -16,6 +16,10 @@ void Display::draw(const engine::Engine& engine) {
     renderer_.draw(engine, window_.width(), window_.height());
 }
 
+bool Display::prepare(const engine::Engine& engine) {
+    return renderer_.prepare(engine, window_.width(), window_.height());
+}
+
 bool Display::writeScreenshot(const std::filesystem::path& file, std::string& error) {
     engine::PngImage image;
     image.width = window_.width();

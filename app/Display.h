@@ -23,7 +23,16 @@ public:
 
     // Draws the engine's scene into the back buffer; present() shows it.
     void draw(const engine::Engine& engine);
-    void present() { window_.present(); }
+    // The same in two halves: prepare() gathers the scene and says whether it differs from the
+    // frame drawn last, drawPrepared() draws what was gathered.
+    bool prepare(const engine::Engine& engine);
+    void drawPrepared() { renderer_.drawPrepared(); }
+    void present() {
+        window_.present();
+        ++presents_;
+    }
+    // How many frames present() has shown: what the window loop's pacing is counted by.
+    int presents() const { return presents_; }
     // Writes what the last draw() drew as a PNG; false, with the reason, when it cannot.
     bool writeScreenshot(const std::filesystem::path& file, std::string& error);
 
@@ -34,6 +43,7 @@ private:
     engine::Window window_;
     engine::Renderer renderer_;
     std::vector<std::uint8_t> pixels_;
+    int presents_ = 0;
 };
 
 }  // namespace gravelight

@@ -139,9 +139,13 @@ int report(const Scenario::Outcome& outcome, const GameSession& session, Scenari
 }
 
 // Damaged content is reported before the first scene, not when a player first reaches it; the
-// game still plays what does load.
-void reportDamagedContent(const std::filesystem::path& contentDir) {
-    for (const std::string& problem : engine::ContentCheck::problems(contentDir))
+// game still plays what does load. Content found clean before is not built again: its version
+// is kept in the data folder, which the lock already holds for this run.
+void reportDamagedContent(const LaunchOptions& options) {
+    const std::filesystem::path record =
+        GameSession::dataDirFor(options) / engine::ContentCheck::kRecordFileName;
+    for (const std::string& problem :
+         engine::ContentCheck::problemsOfNewContent(options.contentDir, record))
         engine::Log::error("content that does not load: " + problem);
 }
 
@@ -197,17 +201,22 @@ int playInWindow(GameSession& session, Display& display, Scenario& scenario, Sce
     WindowLoop loop(session, display, options.recordFile.empty() ? nullptr : &recorder);
     // Sound is welcome but not needed: without a device the game plays on silent.
     engine::AudioMixer mixer;
-    if (mixer.open(error)) {
-        loop.playSoundOn(&mixer);
-    } else {
-        err << "gravelight: " << error << "; playing on without sound\n";
-    }
+    const auto openSound = [&] {
+        std::string why;
+        if (mixer.open(why)) {
+            loop.playSoundOn(&mixer);
+        } else {
+            err << "gravelight: " << why << "; playing on without sound\n";
+        }
+    };
     if (script) {
+        openSound();
         session.showIn(display, [&loop] { loop.showScenarioFrame(); });
         return report(scenario.play(*script), session, log, err);
     }
     if (options.benchRenderFrames > 0) return benchRender(session, &display, out, err);
     session.showIn(display, nullptr);
+    loop.whenFirstFrameShown(openSound);
     loop.run(options.frames);
     logRunEnd(session, log);
     if (!options.screenshotFile.empty() &&
@@ -221,7 +230,7 @@ int playInWindow(GameSession& session, Display& display, Scenario& scenario, Sce
 int play(const LaunchOptions& options, const std::optional<ScenarioScript>& script,
          std::ostream& out, std::ostream& err) {
     ScenarioLog log;
-    reportDamagedContent(options.contentDir);
+    reportDamagedContent(options);
     std::string error;
     // The window opens before the game starts, so the first scene's first frame is seen.
     Display display;

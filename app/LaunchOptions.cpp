@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/CommandArgs.h"
+#include "platform/core/ContentCheck.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Time.h"
 
@@ -201,7 +202,12 @@ std::string LaunchOptions::helpText() {
            "times\n"
            "\n"
            "Every scene and prefab is checked before the first scene, and what does not load is "
-           "logged.\n"
+           "logged;\n"
+           "content found clean is checked again only once it changes (its hash is kept in the "
+           "data\n"
+           "folder, in " +
+           std::string(engine::ContentCheck::kRecordFileName) +
+           ").\n"
            "Exit status: 0 on a normal end (SIGTERM, SIGHUP and SIGINT quit and save as the "
            "player's\n"
            "quit would), 1 when a step of the scenario fails, 2 for bad arguments, a file "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
@@ -16,14 +17,23 @@ constexpr double kLongestFrame = 0.25;
 
 }  // namespace
 
-WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder, Clock clock)
-    : session_(session), display_(display), recorder_(recorder), clock_(std::move(clock)) {
+WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* recorder, Clock clock,
+                       Wait wait)
+    : session_(session),
+      display_(display),
+      recorder_(recorder),
+      clock_(std::move(clock)),
+      wait_(std::move(wait)) {
     lastTime_ = clock_();
     matchScreenToWindow();
 }
 
 WindowLoop::Clock WindowLoop::realClock() {
     return [] { return engine::Window::seconds(); };
+}
+
+WindowLoop::Wait WindowLoop::realWait() {
+    return [](double seconds) { engine::WindowEvents::waitForEvent(seconds); };
 }
 
 void WindowLoop::matchScreenToWindow() {
@@ -36,6 +46,7 @@ bool WindowLoop::takeInput(bool feedToGame) {
     events_.poll({static_cast<float>(window.width()), static_cast<float>(window.height())},
                  {static_cast<float>(window.pointWidth()), static_cast<float>(window.pointHeight())},
                  frameEvents_);
+    if (frameEvents_.resized || frameEvents_.exposed) mustDraw_ = true;
     if (frameEvents_.resized) {
         matchScreenToWindow();
         if (recorder_ && feedToGame)
@@ -62,8 +73,31 @@ int WindowLoop::stepsDue() {
     return steps;
 }
 
+double WindowLoop::secondsToNextStep() {
+    const double sinceLast = std::min(clock_() - lastTime_, kLongestFrame);
+    return std::max(0.0, session_.options().frameStep - owed_ - sinceLast);
+}
+
+int WindowLoop::runSteps(int steps, int frameLimit) {
+    int run = 0;
+    for (; run < steps && !session_.stopIfSignalled() && !session_.hasQuit(); ++run) {
+        session_.frame();
+        if (frameLimit > 0 && session_.framesRun() >= frameLimit) return run + 1;
+    }
+    return run;
+}
+
+void WindowLoop::showChangedFrame() {
+    if (!display_.prepare(session_.engine()) && !mustDraw_) return;
+    display_.drawPrepared();
+    display_.present();
+    mustDraw_ = false;
+    if (firstFrameShown_) std::exchange(firstFrameShown_, nullptr)();
+}
+
 void WindowLoop::run(int frameLimit) {
     while (playFrame(frameLimit)) {
+        if (stepsLastFrame_ == 0) wait_(secondsToNextStep());
     }
     if (recorder_) recorder_->finish(session_.framesRun());
 }
@@ -75,15 +109,16 @@ bool WindowLoop::playFrame(int frameLimit) {
         session_.quit();
         return false;
     }
-    for (int steps = stepsDue(); steps > 0 && !session_.stopIfSignalled() && !session_.hasQuit();
-         --steps) {
-        session_.frame();
-        if (frameLimit > 0 && session_.framesRun() >= frameLimit) break;
+    stepsLastFrame_ = runSteps(stepsDue(), frameLimit);
+    if (mixer_ && stepsLastFrame_ > 0) mixer_->mix(session_.engine());
+    if (frameLimit > 0 && session_.framesRun() >= frameLimit) {
+        // The last frame is drawn and left in the back buffer, for a picture of it; one that
+        // changed is not on the screen yet.
+        if (display_.prepare(session_.engine())) mustDraw_ = true;
+        display_.drawPrepared();
+        return false;
     }
-    if (mixer_) mixer_->mix(session_.engine());
-    display_.draw(session_.engine());
-    if (frameLimit > 0 && session_.framesRun() >= frameLimit) return false;
-    display_.present();
+    if (stepsLastFrame_ > 0 || mustDraw_) showChangedFrame();
     return true;
 }
 

@@ -113,6 +113,20 @@ void BM_CheckShippedContent(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckShippedContent)->Unit(benchmark::kMillisecond);
 
+// The same check at every start after a clean one: the content's version (a hash of every file
+// the check reads) found in the record the clean one wrote, and nothing built.
+void BM_CheckShippedContentCheckedBefore(benchmark::State& state) {
+    const std::filesystem::path record =
+        std::filesystem::temp_directory_path() / "gravelight-bench-content-checked";
+    ContentCheck::problemsOfNewContent(GRAVELIGHT_CONTENT_DIR, record);
+    for (auto _ : state) {
+        auto problems = ContentCheck::problemsOfNewContent(GRAVELIGHT_CONTENT_DIR, record);
+        if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+    }
+    std::filesystem::remove(record);
+}
+BENCHMARK(BM_CheckShippedContentCheckedBefore)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {

@@ -29,8 +29,13 @@ for executable in build/default/bench/bench_*; do
     name=$(basename "$executable")
     echo "running $name" >&2
     "$executable" --benchmark_list_tests >"$results/$name.list"
+    # The window's benchmark needs a display: without one it gets an Xvfb of its own.
+    runner=()
+    if [ "$name" = bench_window_bench ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        runner=(xvfb-run -a -s "-screen 0 1280x720x24")
+    fi
     # One that fails is said here and in the table; the others still run.
-    "$executable" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
+    "${runner[@]}" "$executable" --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
         --benchmark_report_aggregates_only="$([ "$repetitions" -gt 1 ] && echo true || echo false)" \
         --benchmark_out="$results/$name.json" --benchmark_out_format=json >/dev/null ||
         echo "$name failed with status $?" >&2
@@ -68,8 +73,14 @@ TARGETS = [
     ("six chapters' walkthrough, headless", "BM_SixChapterWalkthrough/iterations:1", "real", 1, "s", 2),
     # A counter of the run rather than a time: its peak resident memory.
     ("peak memory of that walkthrough", "BM_SixChapterWalkthrough/iterations:1", "peak_MB", 1, "MB", 64),
+    # The window's loop on llvmpipe at 1280 x 720: the process's CPU as a share of one core, and
+    # the frames it presents a game step.
+    ("window: menu at rest, CPU", "BM_WindowMenuAtRest/iterations:1", "core_percent", 1, "%", 10),
+    ("window: chapter paused, CPU", "BM_WindowChapterPaused/iterations:1", "core_percent", 1, "%", 5),
+    ("window: in the background, CPU", "BM_WindowInTheBackground/iterations:1", "core_percent", 1, "%", None),
+    ("window: chapter played, presents a step", "BM_WindowChapterPlayed/iterations:1", "presents_per_step", 1, "", 1.01),
 ]
-TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9, "MB": 1.0}
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9, "MB": 1.0, "%": 1.0, "": 1.0}
 
 listed = set()
 for path in glob.glob(os.path.join(sys.argv[1], "*.list")):

@@ -14,7 +14,7 @@ namespace engine {
 // that flies out of the object's forward cone at `speed` for `particleLifetime` seconds; `rate` a
 // second stream out while it plays, and `burst` more leave at once when it starts (a muzzle flash,
 // the dust of an impact).
-class ParticleSystem : public Behaviour {
+class ParticleSystem final : public Behaviour {
 public:
     Color color = Color::white();
     float size = 0.1f;              // world units

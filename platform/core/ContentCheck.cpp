@@ -1,12 +1,21 @@
 #include "platform/core/ContentCheck.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string_view>
 
+#include "platform/core/BuildId.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FileRead.h"
+#include "platform/core/Hash.h"
 #include "platform/core/SceneFile.h"
 
 namespace engine {
 namespace {
+
+// Far above any scene, picture or sound the game ships; a file larger is left to the check.
+constexpr std::size_t kLargestHashedFile = std::size_t{64} << 20;
+constexpr std::string_view kRecordHeading = "gravelight content checked clean: ";
 
 struct CheckedFolder {
     std::string folder;
@@ -42,6 +51,40 @@ void check(const std::filesystem::path& contentDir, Build build,
     }
 }
 
+// Every file the check reads, folder by folder, in the order it reads them.
+std::vector<std::filesystem::path> checkedFiles(const std::filesystem::path& contentDir) {
+    std::vector<std::filesystem::path> files = filesIn(contentDir / "scenes", ".json");
+    const auto append = [&files](std::vector<std::filesystem::path> more) {
+        files.insert(files.end(), more.begin(), more.end());
+    };
+    append(filesIn(contentDir / "prefabs", ".json"));
+    for (const CheckedFolder& checked : checkedFolders())
+        append(filesIn(contentDir / checked.folder, checked.extension));
+    return files;
+}
+
+std::string recordedVersion(const std::filesystem::path& record) {
+    std::string text;
+    std::string reason;
+    if (readRegularFile(record, 4096, text, reason) != FileFault::None) return {};
+    if (!text.starts_with(kRecordHeading) || !text.ends_with('\n')) return {};
+    return text.substr(kRecordHeading.size(), text.size() - kRecordHeading.size() - 1);
+}
+
+// Written whole or not at all: a copy beside it, then renamed over it. A record that cannot be
+// written costs the next start a whole check, nothing more, so it goes unreported.
+void writeRecord(const std::filesystem::path& record, const std::string& version) {
+    std::filesystem::path written = record;
+    written += ".new";
+    {
+        std::ofstream out(written, std::ios::binary | std::ios::trunc);
+        if (!(out << kRecordHeading << version << '\n') || !out.flush()) return;
+    }
+    std::error_code ignored;
+    std::filesystem::rename(written, record, ignored);
+    if (ignored) std::filesystem::remove(written, ignored);
+}
+
 }  // namespace
 
 std::vector<std::string> ContentCheck::problems(const std::filesystem::path& contentDir) {
@@ -61,6 +104,31 @@ std::vector<std::string> ContentCheck::problems(const std::filesystem::path& con
         }
     }
     return problems;
+}
+
+std::string ContentCheck::version(const std::filesystem::path& contentDir) {
+    const std::string build = programBuildId();
+    if (build.empty()) return {};
+    Hash hash;
+    std::string bytes;
+    std::string reason;
+    for (const std::filesystem::path& file : checkedFiles(contentDir)) {
+        if (readRegularFile(file, kLargestHashedFile, bytes, reason) != FileFault::None) return {};
+        hash.add(file.lexically_relative(contentDir).generic_string());
+        hash.add(bytes);
+    }
+    return hash.hex() + " " + build;
+}
+
+std::vector<std::string> ContentCheck::problemsOfNewContent(const std::filesystem::path& contentDir,
+                                                            const std::filesystem::path& record) {
+    // Taken before the check: a file changed while it runs leaves a record of the content as
+    // it was, which the next start finds stale.
+    const std::string current = version(contentDir);
+    if (!current.empty() && recordedVersion(record) == current) return {};
+    std::vector<std::string> found = problems(contentDir);
+    if (found.empty() && !current.empty()) writeRecord(record, current);
+    return found;
 }
 
 void ContentCheck::addFolder(std::string folder, std::string extension, FileCheck check) {

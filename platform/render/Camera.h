@@ -10,7 +10,7 @@ namespace engine {
 // The field of view is vertical, in degrees; the horizontal one follows the screen's aspect, but
 // a screen held upright widens the view until it sees to the sides about as far as a squarish
 // sideways one, within a limit (see `drawnFieldOfView`).
-class Camera : public Behaviour {
+class Camera final : public Behaviour {
 public:
     // The first enabled camera on an active object tagged "MainCamera", else the first enabled
     // camera on an active object, in scene order; null when there is none.

@@ -23,7 +23,7 @@ struct EnumNames<LightKind> {
 // moon), a point one from the object's position out to its range (the lantern, a muzzle flash).
 // It lights the scene while its object is active and it is enabled, so a lantern that is put away
 // goes dark with it.
-class Light : public Behaviour {
+class Light final : public Behaviour {
 public:
     LightKind kind = LightKind::Point;
     Color color = Color::white();

@@ -27,7 +27,7 @@ struct EnumNames<PrimitiveShape> {
 
 // Shows its object as a primitive shape in a material colour, lit by the scene's lights. An
 // emissive material ignores the lights (a glowing window, the lantern's glass).
-class MeshRenderer : public Behaviour {
+class MeshRenderer final : public Behaviour {
 public:
     PrimitiveShape shape = PrimitiveShape::Cube;
     Color color = Color::white();

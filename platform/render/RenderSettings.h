@@ -7,7 +7,7 @@ namespace engine {
 
 // How a scene's world looks around its lights: the sky, the light that reaches everything, and
 // the fog that swallows what is far away. A scene without one gets a moonless night's defaults.
-class RenderSettings : public Behaviour {
+class RenderSettings final : public Behaviour {
 public:
     Color skyColor{0.02f, 0.025f, 0.05f, 1.f};
     Color ambientColor{0.06f, 0.07f, 0.1f, 1.f};

@@ -18,7 +18,7 @@ namespace engine {
 // on 1920 x 1080 and on a wide 2400 x 1080, and by 1 on a 720 x 1280 phone held upright, where the
 // screen is 720 reference pixels across and the layout keeps inside it by anchoring its controls
 // to the edges and corners they belong to. A reference of 0 x 0 keeps one pixel a pixel.
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
 public:
     int sortingOrder = 0;
     glm::vec2 referenceResolution{1280.f, 720.f};

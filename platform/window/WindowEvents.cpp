@@ -1,5 +1,7 @@
 #include "platform/window/WindowEvents.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <SDL.h>
@@ -40,9 +42,17 @@ void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
     frame.input.clear();
     frame.closeRequested = false;
     frame.resized = false;
+    frame.exposed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Source::take(*this, event, frame);
+}
+
+bool WindowEvents::waitForEvent(double seconds) {
+    // Rounded up: waking a little late costs a millisecond, waking early another round.
+    const int milliseconds = static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000.0));
+    // With no event to fill in, SDL leaves the event in its queue for poll().
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 void WindowEvents::Source::take(WindowEvents& events, const SDL_Event& event, Frame& frame) {
@@ -64,6 +74,7 @@ void WindowEvents::Source::take(WindowEvents& events, const SDL_Event& event, Fr
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 out.push_back({Kind::FocusGained});
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) frame.resized = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) frame.exposed = true;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -23,6 +23,9 @@ public:
         std::vector<InputEvent> input;  // in the order they happened
         bool closeRequested = false;
         bool resized = false;
+        // The window system lost what the window showed (uncovered, restored): the frame must be
+        // drawn again, changed or not.
+        bool exposed = false;
     };
 
     WindowEvents();
@@ -33,6 +36,9 @@ public:
     // Everything the system has queued, into `frame` (whose lists keep their capacity). The
     // screen is `size` drawable pixels, the system reporting pointers in `windowSize` units.
     void poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame);
+    // Sleeps until SDL has an event for poll() or `seconds` have passed, whichever comes first;
+    // true when an event is waiting. A touch or a key wakes it at once.
+    static bool waitForEvent(double seconds);
 
 private:
     // Pixels of mouse motion per unit of "Mouse X" and "Mouse Y".

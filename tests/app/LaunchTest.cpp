@@ -24,6 +24,7 @@
 #include "app/LaunchOptions.h"
 #include "app/SanitizerStatus.h"
 #include "app/StopSignals.h"
+#include "platform/core/ContentCheck.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/PngImage.h"
@@ -36,6 +37,7 @@ namespace {
 using engine::testing::readBytes;
 using engine::testing::writeBytes;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 TEST(LaunchOptionsTest, DefaultsAreTheFirstSceneAtSixtyFramesASecond) {
@@ -690,6 +692,189 @@ TEST_F(DamagedContentTest, TheGameReportsItBeforeTheFirstSceneAndPlaysOn) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(readBytes(logFile),
                 StartsWith("[error] content that does not load: " + problem() + "\n"));
+}
+
+// Starts on the content folder and the data folder the fixture made, at a start that already
+// found the content clean or not: the second and later starts of a player.
+class CheckedOnceTest : public DamagedContentTest {
+protected:
+    void SetUp() override {
+        DamagedContentTest::SetUp();
+        std::filesystem::remove(bad());
+        writeBytes(content() / "scenes" / "Other.json", R"({"objects": [{"name": "A"}]})");
+        std::filesystem::create_directories(content() / "prefabs");
+        writeBytes(content() / "prefabs" / "Piece.json", R"({"name": "Piece"})");
+        std::filesystem::create_directories(content() / "sprites");
+        std::string error;
+        ASSERT_TRUE(smallPicture().write(content() / "sprites" / "dot.png", error)) << error;
+    }
+    static engine::PngImage smallPicture() {
+        return {4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 0xff)};
+    }
+    std::filesystem::path record() const {
+        return dataDir() / engine::ContentCheck::kRecordFileName;
+    }
+    std::filesystem::path store() const { return dataDir() / engine::Prefs::kFileName; }
+    // The log of one start of the game, played a frame.
+    std::string start() {
+        const auto logFile = dataDir() / "run.log";
+        const Result result = launchWith({"--headless", "--content", content().string(), "--scene",
+                                          "Start", "--data-dir", dataDir().string(), "--frames",
+                                          "1", "--log", logFile.string()});
+        EXPECT_EQ(result.status, 0) << result.err;
+        return readBytes(logFile);
+    }
+};
+
+// A file damaged, or a damaged one added, after starts that found the content clean is reported
+// at the next start and every one after, until it is mended.
+TEST_F(CheckedOnceTest, AFileChangedAfterACleanStartIsReportedAtTheNext) {
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::string bytes;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a scene damaged", content() / "scenes" / "Other.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "/A: unknown behaviour \"Nope\""},
+        {"a damaged scene added", bad(),
+         R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})",
+         "/B: unknown behaviour \"Nope\""},
+        {"a prefab damaged", content() / "prefabs" / "Piece.json", R"({"name": 3})", "name"},
+        {"a picture damaged", content() / "sprites" / "dot.png", "not a picture",
+         "is not a PNG file"},
+    };
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.name);
+        const std::string mended =
+            std::filesystem::exists(change.file) ? readBytes(change.file) : "";
+        EXPECT_THAT(start(), Not(HasSubstr("content that does not load")));
+        ASSERT_TRUE(std::filesystem::exists(record()));
+        writeBytes(change.file, change.bytes);
+        for (int again = 0; again < 2; ++again) {
+            const std::string log = start();
+            EXPECT_THAT(log,
+                        HasSubstr("[error] content that does not load: " + change.file.string()));
+            EXPECT_THAT(log, HasSubstr(change.problem));
+        }
+        if (mended.empty()) {
+            std::filesystem::remove(change.file);
+        } else {
+            writeBytes(change.file, mended);
+        }
+        EXPECT_THAT(start(), Not(HasSubstr("content that does not load")));
+    }
+}
+
+// Counts the files the check reads from a folder of its own, "probes": what a start that checks
+// the content reads, a start that takes the record's word does not.
+int probesChecked() {
+    static int checked = 0;
+    [[maybe_unused]] static const bool added = [] {
+        engine::ContentCheck::addFolder("probes", ".probe",
+                                        [](const std::filesystem::path&, std::string&) {
+                                            ++checked;
+                                            return true;
+                                        });
+        return true;
+    }();
+    return checked;
+}
+
+// Content found clean is not checked again until a byte of it changes, a file comes or goes, or
+// the record of it goes.
+TEST_F(CheckedOnceTest, CleanContentIsCheckedAgainOnlyOnceItChanges) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const auto probe = content() / "probes" / "one.probe";
+    std::filesystem::create_directories(probe.parent_path());
+    writeBytes(probe, "probe");
+    const Case cases[] = {
+        {"a byte of a scene",
+         [&] {
+             writeBytes(content() / "scenes" / "Start.json", R"({"objects": [{"name": "B"}]})");
+         }},
+        {"a prefab added",
+         [&] { writeBytes(content() / "prefabs" / "More.json", R"({"name": "More"})"); }},
+        {"a file renamed",
+         [&] {
+             std::filesystem::rename(probe, content() / "probes" / "two.probe");
+             std::filesystem::rename(content() / "probes" / "two.probe", probe);
+             std::filesystem::rename(content() / "prefabs" / "More.json",
+                                     content() / "prefabs" / "Most.json");
+         }},
+        {"a picture removed", [&] { std::filesystem::remove(content() / "sprites" / "dot.png"); }},
+        {"the record removed", [&] { std::filesystem::remove(record()); }},
+    };
+    int checks = probesChecked();
+    start();
+    EXPECT_EQ(probesChecked(), ++checks) << "the first start";
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.name);
+        start();
+        EXPECT_EQ(probesChecked(), checks) << "a start on content found clean";
+        change.change();
+        start();
+        EXPECT_EQ(probesChecked(), ++checks) << "the start after the change";
+    }
+}
+
+// The record is a file of the check's own beside the store: whatever is found in its place
+// (damaged, cut short, of another version, a folder, a link to the store) costs a whole check,
+// the game plays on, and the store keeps what it held, the link's target included.
+TEST_F(CheckedOnceTest, ADamagedRecordCostsAWholeCheckAndNeverTouchesTheStore) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"empty", [&] { writeBytes(record(), ""); }},
+        {"garbage", [&] { writeBytes(record(), std::string("\x00\xff\x13 checked", 11)); }},
+        {"cut short", [&] { writeBytes(record(), readBytes(record()).substr(0, 20)); }},
+        {"of other content",
+         [&] {
+             std::string text = readBytes(record());
+             text[text.size() - 2] = text[text.size() - 2] == '0' ? '1' : '0';
+             writeBytes(record(), text);
+         }},
+        {"a folder",
+         [&] {
+             std::filesystem::remove(record());
+             std::filesystem::create_directories(record() / "inside");
+         }},
+        {"a link to the store",
+         [&] {
+             std::filesystem::remove(record());
+             std::filesystem::create_symlink(store(), record());
+         }},
+    };
+    {
+        engine::Prefs prefs(store());
+        prefs.setInt("Level", 3);
+        prefs.flushBeforeExit();
+    }
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        start();
+        damage.damage();
+        writeBytes(bad(), R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+        EXPECT_THAT(start(), HasSubstr("[error] content that does not load: " + problem()));
+        std::filesystem::remove(bad());
+        EXPECT_THAT(start(), Not(HasSubstr("content that does not load")));
+        EXPECT_EQ(savedLevel(dataDir()), 3);
+        std::error_code ignored;
+        std::filesystem::remove_all(record(), ignored);
+    }
+    // The check alone, with the record a link to the store: the store's bytes stay as they were.
+    std::filesystem::create_symlink(store(), record());
+    const std::string held = readBytes(store());
+    EXPECT_TRUE(engine::ContentCheck::problemsOfNewContent(content(), record()).empty());
+    EXPECT_EQ(readBytes(store()), held);
+    EXPECT_FALSE(std::filesystem::is_symlink(record()));
 }
 
 TEST_F(DamagedContentTest, FormatSceneRewritesAFileInTheCanonicalForm) {

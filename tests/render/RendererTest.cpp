@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -15,8 +16,11 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -137,6 +141,64 @@ TEST_P(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
         engine.tick(1.0 / 60.0);
     const double out = brightnessAround(aboveTheCandle, 3);
     EXPECT_GT(burning, out + 20.0);
+}
+
+// A frame is drawn again only when it would show something else: whatever the scene changes
+// that the picture shows counts, a step where nothing moves does not, and the frame compared
+// with is the one drawn last, not the last one looked at.
+TEST_F(RendererTest, AFrameCountsAsChangedWhenWhatItShowsChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> change;
+    };
+    const auto text = [](Engine& scene) -> Text& {
+        return *scene.find("/Hud/Message")->getComponent<Text>();
+    };
+    const Case cases[] = {
+        {"a gravestone moved a hair",
+         [](Engine& scene) {
+             Transform& stone = scene.find("/Graves/Stone 2-3")->transform();
+             stone.setLocalPosition(stone.localPosition() + glm::vec3(0.f, 0.f, 0.001f));
+         }},
+        {"the camera turned",
+         [](Engine& scene) {
+             Transform& camera = scene.find("/Camera")->transform();
+             camera.setLocalRotation(camera.localRotation() *
+                                     glm::angleAxis(0.001f, glm::vec3(0.f, 1.f, 0.f)));
+         }},
+        {"the lantern dimmed",
+         [](Engine& scene) { scene.find("/Lantern")->getComponent<Light>()->intensity *= 0.99f; }},
+        {"the sky a shade lighter",
+         [](Engine& scene) {
+             scene.find("/Night")->getComponent<RenderSettings>()->skyColor.b += 0.01f;
+         }},
+        {"the health bar fading",
+         [](Engine& scene) { scene.find("/Hud/Health")->getComponent<Image>()->color.a *= 0.99f; }},
+        // Digits are as wide as one another, so the quads are the same: only the texture differs.
+        {"the message's words", [&](Engine& scene) { text(scene).text = "5678"; }},
+        {"a letter more typed", [&](Engine& scene) { text(scene).text = "56789"; }},
+        {"the candle lit again, its particles moving on",
+         [](Engine& scene) {
+             scene.find("/Candle")->setActive(true);
+             scene.tick(1.0 / 60.0);
+         }},
+    };
+    engine.find("/Candle")->setActive(false);
+    text(engine).text = "1234";
+    renderer.draw(engine, kWidth, kHeight);
+    engine.tick(1.0 / 60.0);
+    EXPECT_FALSE(renderer.prepare(engine, kWidth, kHeight)) << "a step where nothing moves";
+    EXPECT_TRUE(renderer.prepare(engine, kWidth, kHeight / 2)) << "another screen";
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.name);
+        change.change(engine);
+        EXPECT_TRUE(renderer.prepare(engine, kWidth, kHeight));
+        EXPECT_TRUE(renderer.prepare(engine, kWidth, kHeight)) << "looked at, never drawn";
+        renderer.drawPrepared();
+        EXPECT_FALSE(renderer.prepare(engine, kWidth, kHeight)) << "drawn";
+        engine.find("/Candle")->setActive(false);
+        renderer.draw(engine, kWidth, kHeight);
+    }
 }
 
 // Five bursts of a thousand, more than a frame draws: those past the budget wait, and the

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/window/Window.h"
 #include "platform/window/WindowEvents.h"
 
 namespace engine::testing {
@@ -40,6 +44,12 @@ protected:
         event.button.x = x;
         event.button.y = y;
         event.button.which = which;
+        return event;
+    }
+    static SDL_Event windowEvent(SDL_WindowEventID change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(change);
         return event;
     }
     static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -100,18 +110,43 @@ TEST_F(WindowEventsTest, EachFingerTakesTheLowestFreePointerFromOne) {
 }
 
 TEST_F(WindowEventsTest, FocusIsTheBackgroundAndForegroundAndClosingIsNoInput) {
-    SDL_Event lost{};
-    lost.type = SDL_WINDOWEVENT;
-    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_Event gained = lost;
-    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_Event closed{};
     closed.type = SDL_QUIT;
-    const auto input = take({lost, gained, closed});
+    const auto input = take({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                             windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), closed});
     ASSERT_EQ(input.size(), 2u);
     EXPECT_EQ(input[0].kind, Kind::FocusLost);
     EXPECT_EQ(input[1].kind, Kind::FocusGained);
     EXPECT_TRUE(frame.closeRequested);
+}
+
+// A window uncovered or resized has its frame drawn again, changed or not; neither is input.
+TEST_F(WindowEventsTest, AWindowUncoveredOrResizedIsToBeDrawnAgain) {
+    EXPECT_TRUE(take({windowEvent(SDL_WINDOWEVENT_EXPOSED)}).empty());
+    EXPECT_TRUE(frame.exposed);
+    EXPECT_FALSE(frame.resized);
+    EXPECT_TRUE(take({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)}).empty());
+    EXPECT_FALSE(frame.exposed);
+    EXPECT_TRUE(frame.resized);
+}
+
+// The window loop's sleep between steps, with a window open as the game has (SDL then waits on
+// the window system): it ends at once for input already queued, which poll then takes. (Were it
+// to sleep its full time, the test would take ten seconds.)
+TEST_F(WindowEventsTest, AWaitEndsAtOnceForQueuedInputAndLeavesItToPoll) {
+    EXPECT_FALSE(WindowEvents::waitForEvent(0.0)) << "nothing queued";
+    Window window;
+    std::string error;
+    ASSERT_TRUE(window.open(Window::Kind::OnScreen, "wait", 64, 64, error)) << error;
+    SDL_Event press = key(SDL_KEYDOWN, SDL_SCANCODE_E);
+    SDL_PushEvent(&press);
+    EXPECT_TRUE(WindowEvents::waitForEvent(10.0));
+    // The window's own showing may come in too (its focus): the key is among what poll takes.
+    const auto input = take({});
+    const auto pressed = std::find_if(input.begin(), input.end(), [](const InputEvent& event) {
+        return event.kind == Kind::KeyDown && event.key == Key::E;
+    });
+    EXPECT_NE(pressed, input.end());
 }
 
 }  // namespace

@@ -237,6 +237,13 @@ void pushMouseDrag(glm::vec2 from, glm::vec2 to) {
     SDL_PushEvent(&event);
 }
 
+void pushKey(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+}
+
 // A player's session, recorded: SDL's own event queue is fed what a mouse and a keyboard would
 // send, at set displayed frames, and the loop runs on a clock that advances one step a frame.
 class RecordedSession {
@@ -251,8 +258,8 @@ private:
         ++displayFrame_;
         if (displayFrame_ == 10) click("/Canvas/PrivacyPanel/AcceptButton");
         if (displayFrame_ == 20) click("/Canvas/StartButton");
-        if (displayFrame_ == 30) key(SDL_KEYDOWN, SDL_SCANCODE_W);
-        if (displayFrame_ == 34) key(SDL_KEYUP, SDL_SCANCODE_W);
+        if (displayFrame_ == 30) pushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+        if (displayFrame_ == 34) pushKey(SDL_KEYUP, SDL_SCANCODE_W);
         if (displayFrame_ == 40) focus(SDL_WINDOWEVENT_FOCUS_LOST);
         if (displayFrame_ == 44) focus(SDL_WINDOWEVENT_FOCUS_GAINED);
         if (displayFrame_ == 180) click("/Canvas/MainPanel/StartButton");
@@ -265,12 +272,6 @@ private:
         const glm::vec2 at = object->getComponent<engine::RectTransform>()->screenRect().center();
         pushMouseButton(SDL_MOUSEBUTTONDOWN, at);
         pushMouseButton(SDL_MOUSEBUTTONUP, at);
-    }
-    static void key(Uint32 type, SDL_Scancode scancode) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = scancode;
-        SDL_PushEvent(&event);
     }
     GameSession& session_;
     WindowLoop loop_;
@@ -595,6 +596,132 @@ TEST_F(WindowTest, AfterTheBackKeyTwiceTheMouseStillTurnsTheViewAndPressesTheBut
     pushMouseButton(SDL_MOUSEBUTTONUP, pause);
     play.play(2);
     EXPECT_TRUE(panel->activeInHierarchy()) << "the click presses the pause button";
+}
+
+// The game in a window on a display four times as fast as the game's step: a clock a quarter of
+// a step on at each look, and a wait that sleeps not at all but counts the times it was asked.
+// reach() brings the game to a state by `steps` played headless.
+class PacedGame {
+public:
+    void reach(const std::filesystem::path& data, const char* scene, const std::string& steps) {
+        std::string error;
+        ASSERT_TRUE(display.open(engine::Window::Kind::OnScreen, kWidth, kHeight, error)) << error;
+        LaunchOptions options = optionsOn(data, false);
+        options.scene = scene;
+        session_ = std::make_unique<GameSession>(options);
+        ASSERT_TRUE(session_->start(error)) << error;
+        ScenarioLog log;
+        const std::optional<ScenarioScript> script = ScenarioScript::parse(steps, error);
+        ASSERT_TRUE(script) << error;
+        const Scenario::Outcome reached = Scenario(*session_, log).play(*script);
+        ASSERT_TRUE(reached.passed) << reached.line << ": " << reached.reason;
+        loop_ = std::make_unique<WindowLoop>(
+            *session_, display, nullptr,
+            [this] { return ++looks_ * session_->options().frameStep / 4.0; },
+            [this](double) { ++waits_; });
+    }
+
+    // The frames presented over `steps` more steps.
+    int presentsOver(int steps) {
+        const int before = display.presents();
+        loop_->run(session_->framesRun() + steps);
+        return display.presents() - before;
+    }
+    int waits() const { return waits_; }
+    GameSession& session() { return *session_; }
+
+    Display display;
+
+private:
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<WindowLoop> loop_;
+    int looks_ = 0;
+    int waits_ = 0;
+};
+
+// The prologue is started in its own scene, as what is tried is the window's loop; the menu is
+// reached as a player reaches it, its banner and cross-promotion shown.
+const std::string kToMenu =
+    "click /Canvas/PrivacyPanel/AcceptButton\nclick /Canvas/StartButton\n"
+    "wait-for scene MainMenu within 5\nframes 120\n";
+const std::string kAwake = "frames 600\n";  // the prologue's opening cut-scene over
+
+bool shown(GameSession& session, const std::string& path) {
+    const engine::SceneObject* object = session.engine().find(path);
+    return object && object->activeInHierarchy();
+}
+
+// What the loop presents in each state a phone spends its battery in: at most a frame a step,
+// and nothing where nothing moves, once the state has settled (the pause panel opened, the last
+// frame before the focus went drawn).
+TEST_F(WindowTest, TheWindowPresentsAtMostAFrameAStepAndNothingWhereNothingMoves) {
+    constexpr int kSteps = 120;
+    struct Case {
+        const char* name;
+        const char* scene;
+        std::string headless;
+        std::function<void()> input;
+        std::function<bool(GameSession&)> reached;
+        bool moving;
+    };
+    const auto always = [](GameSession&) { return true; };
+    const Case cases[] = {
+        {"the prologue's opening cut-scene", "MainGame", "frames 1\n", nullptr, always, true},
+        {"the prologue played, W held", "MainGame", kAwake,
+         [] { pushKey(SDL_KEYDOWN, SDL_SCANCODE_W); },
+         [](GameSession&) { return engine::Input::getKey(engine::Key::W); }, true},
+        {"the prologue paused", "MainGame", kAwake,
+         [] {
+             pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+             pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+         },
+         [](GameSession& game) { return shown(game, "/PauseCanvas/PausePanel"); }, false},
+        {"the menu at rest", kFirstScene, kToMenu, nullptr,
+         [](GameSession& game) { return shown(game, "/Canvas/MainPanel"); }, false},
+        {"the menu in the background", kFirstScene, kToMenu,
+         [] { focus(SDL_WINDOWEVENT_FOCUS_LOST); },
+         [](GameSession& game) { return game.engine().clock().held; }, false},
+    };
+    for (const Case& state : cases) {
+        SCOPED_TRACE(state.name);
+        PacedGame game;
+        game.reach(folder_ / state.name, state.scene, state.headless);
+        ASSERT_FALSE(HasFatalFailure());
+        if (state.input) state.input();
+        game.presentsOver(60);
+        EXPECT_TRUE(state.reached(game.session()));
+        const int waitsBefore = game.waits();
+        const int presents = game.presentsOver(kSteps);
+        EXPECT_LE(presents, kSteps);
+        if (state.moving) {
+            EXPECT_GT(presents, kSteps / 2);
+        } else {
+            EXPECT_EQ(presents, 0);
+        }
+        EXPECT_GE(game.waits() - waitsBefore, kSteps) << "between the steps, the loop sleeps";
+        pushKey(SDL_KEYUP, SDL_SCANCODE_W);
+        focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+}
+
+// The menu at rest draws nothing, but a tap on it is taken at the next step and what it opens
+// is drawn at once.
+TEST_F(WindowTest, ATapOnTheMenuAtRestIsAnsweredAtTheNextSteps) {
+    PacedGame game;
+    game.reach(folder_ / "data", kFirstScene, kToMenu);
+    ASSERT_FALSE(HasFatalFailure());
+    game.presentsOver(60);
+    ASSERT_EQ(game.presentsOver(60), 0);
+    const glm::vec2 settings = game.session()
+                                   .engine()
+                                   .find("/Canvas/MainPanel/SettingsButton")
+                                   ->getComponent<engine::RectTransform>()
+                                   ->screenRect()
+                                   .center();
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, settings);
+    pushMouseButton(SDL_MOUSEBUTTONUP, settings);
+    EXPECT_GE(game.presentsOver(2), 1);
+    EXPECT_TRUE(shown(game.session(), "/Canvas/SettingPanel"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "platform/render/gl/Renderer.h"
 
+#include <typeinfo>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Hash.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -14,16 +17,62 @@
 namespace engine {
 namespace {
 
+// What one object gives the frame: the first of each kind on it, when that one is enabled.
+struct Drawables {
+    const MeshRenderer* mesh = nullptr;
+    const Light* light = nullptr;
+    const ParticleSystem* particles = nullptr;
+    const Camera* camera = nullptr;
+    const RenderSettings* settings = nullptr;
+    const Canvas* canvas = nullptr;
+};
+
 template <class T>
-const T* enabledOn(const SceneObject& object) {
-    const T* component = object.getComponent<T>();
-    return component && component->enabled() ? component : nullptr;
+void takeFirst(const Behaviour& component, const std::type_info& type, const T*& taken) {
+    // The game is one program, where each class has one type_info: its address is its identity,
+    // and comparing addresses spares the comparison of names that == makes on a mismatch.
+    if (!taken && &type == &typeid(T)) taken = static_cast<const T*>(&component);
 }
 
+template <class T>
+void keepIfEnabled(const T*& taken) {
+    if (taken && !taken->enabled()) taken = nullptr;
+}
+
+// One look at each component's exact type, which these final classes make the same as a cast:
+// the renderer walks every object of the scene every step, mostly to find the frame unchanged,
+// and six casts an object, each walking the class tree, cost it most of that walk.
+Drawables drawablesOf(const SceneObject& object) {
+    Drawables found;
+    for (const auto& component : object.components()) {
+        if (component->isDestroyed()) continue;
+        const std::type_info& type = typeid(*component);
+        takeFirst(*component, type, found.mesh);
+        takeFirst(*component, type, found.light);
+        takeFirst(*component, type, found.particles);
+        takeFirst(*component, type, found.camera);
+        takeFirst(*component, type, found.settings);
+        takeFirst(*component, type, found.canvas);
+    }
+    keepIfEnabled(found.mesh);
+    keepIfEnabled(found.light);
+    keepIfEnabled(found.particles);
+    keepIfEnabled(found.camera);
+    keepIfEnabled(found.settings);
+    keepIfEnabled(found.canvas);
+    return found;
+}
+
+// What translate * rotate * scale multiplies out to, without the two products: the rotation's
+// columns scaled, the position in the last. Every object of the scene is walked each step.
 glm::mat4 localMatrix(const Transform& transform) {
-    return glm::translate(glm::mat4(1.f), transform.localPosition()) *
-           glm::mat4_cast(transform.localRotation()) *
-           glm::scale(glm::mat4(1.f), transform.localScale());
+    glm::mat4 matrix = glm::mat4_cast(transform.localRotation());
+    const glm::vec3& scale = transform.localScale();
+    matrix[0] *= scale.x;
+    matrix[1] *= scale.y;
+    matrix[2] *= scale.z;
+    matrix[3] = glm::vec4(transform.localPosition(), 1.f);
+    return matrix;
 }
 
 // The game's camera looks along +z with y up; GL's looks along -z.
@@ -40,7 +89,7 @@ bool Renderer::initialise(gl::ProcLoader loader, std::string& error) {
     return gl::load(loader, error) && world_.initialise(error) && ui_.initialise(error);
 }
 
-void Renderer::draw(const Engine& engine, int width, int height) {
+bool Renderer::prepare(const Engine& engine, int width, int height) {
     world_.beginFrame();
     ui_.beginFrame();
     taggedCamera_ = nullptr;
@@ -49,31 +98,62 @@ void Renderer::draw(const Engine& engine, int width, int height) {
     const double now = engine.clock().gameTime;
     for (const auto& root : engine.rootObjects())
         gather(*root, glm::mat4(1.f), now);
-    gl::Viewport(0, 0, width, height);
-    const Camera* camera = taggedCamera_ ? taggedCamera_ : anyCamera_;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    world_.draw(camera, camera ? camera->transform().position() : glm::vec3(0.f),
-                camera ? viewOf(*camera) : glm::mat4(1.f), aspect);
-    ui_.draw({static_cast<float>(width), static_cast<float>(height)});
+    width_ = width;
+    height_ = height;
+    camera_ = taggedCamera_ ? taggedCamera_ : anyCamera_;
+    cameraPosition_ = camera_ ? camera_->transform().position() : glm::vec3(0.f);
+    view_ = camera_ ? viewOf(*camera_) : glm::mat4(1.f);
+    aspect_ = static_cast<float>(width) / static_cast<float>(height);
+    ui_.build();
+    prepared_ = hashFrame();
+    return !hasDrawn_ || prepared_ != drawn_;
+}
+
+std::uint64_t Renderer::hashFrame() const {
+    Hash frame;
+    frame.add(width_);
+    frame.add(height_);
+    frame.add(camera_ != nullptr);
+    if (camera_) {
+        frame.add(cameraPosition_);
+        frame.add(view_);
+        frame.add(camera_->drawnFieldOfView(aspect_));
+        frame.add(camera_->nearClipPlane());
+        frame.add(camera_->farClipPlane());
+    }
+    world_.describe(frame);
+    ui_.describe(frame);
+    return frame.value();
+}
+
+void Renderer::drawPrepared() {
+    gl::Viewport(0, 0, width_, height_);
+    world_.draw(camera_, cameraPosition_, view_, aspect_);
+    ui_.draw({static_cast<float>(width_), static_cast<float>(height_)});
+    drawn_ = prepared_;
+    hasDrawn_ = true;
 }
 
 void Renderer::gather(const SceneObject& object, const glm::mat4& parent, double now) {
     if (object.isDestroyed() || !object.activeInHierarchy()) return;
     const glm::mat4 model = parent * localMatrix(object.transform());
-    const glm::vec3 position(model[3]);
-    const glm::vec3 forward = object.transform().forward();
-    if (const auto* mesh = enabledOn<MeshRenderer>(object)) world_.addMesh(*mesh, model);
-    if (const auto* light = enabledOn<Light>(object)) world_.addLight(*light, position, forward);
-    if (const auto* particles = enabledOn<ParticleSystem>(object))
-        world_.addParticles(*particles, position, forward, now);
-    if (const auto* camera = enabledOn<Camera>(object)) noteCamera(*camera);
-    if (const auto* settings = enabledOn<RenderSettings>(object); settings && !settingsFound_) {
-        settingsFound_ = true;
-        world_.setSettings(settings);
+    const Drawables found = drawablesOf(object);
+    if (found.mesh) world_.addMesh(*found.mesh, model);
+    if (found.light || found.particles) {
+        // Only what shines or emits needs its way: the walk up its parents is not free.
+        const glm::vec3 position(model[3]);
+        const glm::vec3 forward = object.transform().forward();
+        if (found.light) world_.addLight(*found.light, position, forward);
+        if (found.particles) world_.addParticles(*found.particles, position, forward, now);
     }
-    if (const auto* canvas = enabledOn<Canvas>(object)) {
+    if (found.camera) noteCamera(*found.camera);
+    if (found.settings && !settingsFound_) {
+        settingsFound_ = true;
+        world_.setSettings(*found.settings);
+    }
+    if (found.canvas) {
         // A canvas draws its whole tree; canvases inside it draw as part of it.
-        ui_.addCanvas(*canvas);
+        ui_.addCanvas(*found.canvas);
         return;
     }
     for (const auto& child : object.children())

@@ -9,7 +9,18 @@
 
 namespace engine {
 
+namespace {
+
+std::uint64_t madeSoFar = 0;
+
+}  // namespace
+
+std::uint64_t texturesMade() {
+    return madeSoFar;
+}
+
 GLuint makeTexture(int width, int height, const void* pixels) {
+    ++madeSoFar;
     GLuint texture = 0;
     gl::GenTextures(1, &texture);
     gl::BindTexture(GL_TEXTURE_2D, texture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/render/gl/GlApi.h"
@@ -31,5 +32,7 @@ private:
 
 // A texture of RGBA pixels, rows from the top, smoothed when scaled.
 GLuint makeTexture(int width, int height, const void* pixels);
+// How many textures makeTexture has made so far in the process.
+std::uint64_t texturesMade();
 
 }  // namespace engine

@@ -87,7 +87,7 @@ void UiRenderer::addCanvas(const Canvas& canvas) {
     canvases_.push_back(&canvas);
 }
 
-void UiRenderer::draw(glm::vec2 size) {
+void UiRenderer::build() {
     // By sortingOrder, scene order kept among equals; an insertion sort, as a frame's few
     // canvases need no sorting buffer.
     for (std::size_t i = 1; i < canvases_.size(); ++i) {
@@ -98,6 +98,20 @@ void UiRenderer::draw(glm::vec2 size) {
     for (const Canvas* canvas : canvases_)
         addTree(canvas->object(), canvas->scaleFactor());
     texts_.endFrame();
+}
+
+void UiRenderer::describe(Hash& frame) const {
+    frame.add(vertices_);
+    frame.add(runs_.size());
+    for (const Run& run : runs_) {
+        frame.add(run.texture);
+        frame.add(run.vertexCount);
+    }
+    // A texture freed and made again may come back under the same name with other pixels.
+    frame.add(texturesMade());
+}
+
+void UiRenderer::draw(glm::vec2 size) {
     if (runs_.empty()) return;
     program_.use();
     gl::Uniform2f(program_.uniform("screenSize"), size.x, size.y);

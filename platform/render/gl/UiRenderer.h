@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/Color.h"
+#include "platform/core/Hash.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/SpriteTextures.h"
@@ -34,7 +35,11 @@ public:
     bool initialise(std::string& error);
     void beginFrame();
     void addCanvas(const Canvas& canvas);
-    // Sorts the canvases gathered and draws them on a screen of `size` pixels.
+    // Sorts the canvases gathered and lays out their quads, making the textures of new texts.
+    void build();
+    // Everything built that decides the picture, into the frame's hash.
+    void describe(Hash& frame) const;
+    // Draws the quads built on a screen of `size` pixels.
     void draw(glm::vec2 size);
 
 private:

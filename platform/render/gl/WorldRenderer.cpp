@@ -186,10 +186,38 @@ void WorldRenderer::beginFrame() {
     for (ShapeBatch& batch : shapes_)
         batch.instances.clear();
     particles_.clear();
-    settings_ = nullptr;
+    atmosphere_ = nightDefaults();
     hasMoon_ = false;
     moonColor_ = glm::vec3(0.f);
     pointLights_.clear();
+}
+
+WorldRenderer::Atmosphere WorldRenderer::nightDefaults() {
+    static const RenderSettings defaults;
+    return {defaults.skyColor, defaults.ambientColor, defaults.fogColor, defaults.fogDensity};
+}
+
+void WorldRenderer::setSettings(const RenderSettings& settings) {
+    atmosphere_ = {settings.skyColor, settings.ambientColor, settings.fogColor,
+                   settings.fogDensity};
+}
+
+void WorldRenderer::describe(Hash& frame) const {
+    for (const ShapeBatch& batch : shapes_)
+        frame.add(batch.instances);
+    frame.add(particles_);
+    frame.add(pointLights_.size());
+    for (const PointLight& light : pointLights_) {
+        frame.add(light.position);
+        frame.add(light.color);
+        frame.add(light.range);
+    }
+    frame.add(hasMoon_);
+    frame.add(moonDirection_);
+    frame.add(moonColor_);
+    for (const Color& color : {atmosphere_.sky, atmosphere_.ambient, atmosphere_.fog})
+        frame.add(color);
+    frame.add(atmosphere_.fogDensity);
 }
 
 void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
@@ -272,9 +300,8 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
 
 void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          const glm::mat4& view, float aspect) {
-    static const RenderSettings nightDefaults;
-    const RenderSettings& settings = settings_ ? *settings_ : nightDefaults;
-    gl::ClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.f);
+    const Atmosphere& settings = atmosphere_;
+    gl::ClearColor(settings.sky.r, settings.sky.g, settings.sky.b, 1.f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
     const glm::mat4 projection =
@@ -283,8 +310,8 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
     meshProgram_.use();
-    gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambientColor)[0]);
-    gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fogColor)[0]);
+    gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
+    gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fog)[0]);
     gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
     choosePointLights(cameraPosition);
     drawMeshes(viewProjection, cameraPosition);

@@ -7,6 +7,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/Color.h"
+#include "platform/core/Hash.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
@@ -38,7 +40,9 @@ public:
     void addLight(const Light& light, const glm::vec3& position, const glm::vec3& forward);
     void addParticles(const ParticleSystem& particles, const glm::vec3& position,
                       const glm::vec3& forward, double now);
-    void setSettings(const RenderSettings* settings) { settings_ = settings; }
+    void setSettings(const RenderSettings& settings);
+    // Everything gathered that decides the picture, into the frame's hash.
+    void describe(Hash& frame) const;
 
     // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it.
     void draw(const Camera* camera, const glm::vec3& cameraPosition, const glm::mat4& view,
@@ -79,7 +83,16 @@ private:
     GLuint particleBuffer_ = 0;
     std::vector<float> particles_;
 
-    const RenderSettings* settings_ = nullptr;
+    // The scene's settings as gathered, kept by value: the frame may be drawn after the scene
+    // has moved on.
+    struct Atmosphere {
+        Color sky;
+        Color ambient;
+        Color fog;
+        float fogDensity;
+    };
+    static Atmosphere nightDefaults();
+    Atmosphere atmosphere_ = nightDefaults();
     bool hasMoon_ = false;
     glm::vec3 moonDirection_{0.f, -1.f, 0.f};
     glm::vec3 moonColor_{0.f};

@@ -217,6 +217,8 @@ void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
     frame.input.clear();
     frame.closeRequested = false;
     frame.resized = source_->resized;
+    // The page's canvas keeps what was drawn on it; nothing is lost that must be drawn again.
+    frame.exposed = false;
     source_->resized = false;
     using Kind = InputEvent::Kind;
     for (Source::Heard& heard : source_->heard) {
@@ -231,6 +233,12 @@ void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
         frame.input.push_back(event);
     }
     source_->heard.clear();
+}
+
+// The browser calls the game once an animation frame and gives it no loop of its own to put to
+// sleep: there is never anything to wait for here.
+bool WindowEvents::waitForEvent(double) {
+    return false;
 }
 
 }  // namespace engine
