@@ -146,7 +146,7 @@ TEST_P(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
 // A frame is drawn again only when it would show something else: whatever the scene changes
 // that the picture shows counts, a step where nothing moves does not, and the frame compared
 // with is the one drawn last, not the last one looked at.
-TEST_F(RendererTest, AFrameCountsAsChangedWhenWhatItShowsChanges) {
+TEST_P(RendererTest, AFrameCountsAsChangedWhenWhatItShowsChanges) {
     struct Case {
         const char* name;
         std::function<void(Engine&)> change;
