@@ -68,6 +68,11 @@ void CharacterController::setRadius(float radius) {
     settingsChanged();
 }
 
+void CharacterController::setSkinWidth(float skinWidth) {
+    skinWidth_ = skinWidth;
+    if (world()) world()->noteSkinWidth(skinWidth);
+}
+
 std::unique_ptr<btCollisionShape> CharacterController::makeShape(const glm::vec3& scale) const {
     const float radius = std::abs(radius_) * std::max(scale.x, scale.z);
     const float length = std::max(0.f, std::abs(height_) * scale.y - 2.f * radius);

@@ -29,6 +29,7 @@ class CharacterController;
 class Collider;
 class RigidBody;
 struct RaycastHit;
+struct SweepContact;
 
 // What a swept shape met first.
 struct SweepHit {
@@ -109,6 +110,12 @@ public:
     void removeSimulated(btRigidBody& body);
 
     std::size_t colliderCount() const { return colliders_.size(); }
+    // The character controllers that the solid collider, where it now is, comes within the skin
+    // width of: those its arrival or move warns that they may be overlapped.
+    std::vector<CharacterController*> controllersNear(const Collider& collider);
+    // A controller's skin may have grown: the search for controllers near a collider reaches as
+    // far as the widest skin.
+    void noteSkinWidth(float width);
 
 private:
     void addToBullet(Collider& collider);
@@ -123,8 +130,11 @@ private:
     bool overlaps(Collider& a, Collider& b);
     void dropSimulationOf(const Collider& collider);
     void warnControllersNear(const Collider& collider);
-    bool landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from, const glm::vec3& motion,
-                      const SceneObject& self, SweepHit& hit);
+    template <class Visit>
+    void visitControllersNear(const Collider& collider, Visit visit);
+    const btCollisionObject* meetCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
+                                         const glm::vec3& motion, const SceneObject& self,
+                                         SweepContact& contact);
 
     // Bullet's pieces, destroyed in the reverse order of their making.
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -137,6 +147,7 @@ private:
     std::vector<CharacterController*> controllers_;
     std::vector<RigidBody*> bodies_;
     bool attachmentsDirty_ = false;
+    float widestSkin_ = 0.f;  // of the controllers, as of the last sync or since
     TriggerTracker triggers_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
     std::vector<const btDbvtNode*> boxStack_;                    // likewise
