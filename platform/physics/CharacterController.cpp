@@ -27,6 +27,8 @@ constexpr float kLeast = 1.0e-5f;
 constexpr float kOnFace = 0.99f;
 // Resting on the ground allows for this much more than the skin width.
 constexpr float kRestingSlack = 0.01f;
+// The colliders gathered for a move's sweeps reach this much beyond where the move can go.
+constexpr float kGatherSlack = 0.05f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 bool finite(const glm::vec3& v) {
@@ -113,10 +115,17 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     if (mayOverlap_ || start != restingCenter_) pushOutOfOverlaps(center);
     mayOverlap_ = false;
 
+    // Every sweep of the move, and the warning its placement gives, stays this near the capsule.
+    const float radius = static_cast<const btCapsuleShape*>(shape())->getRadius();
+    const float reach = glm::length(displacement) + std::abs(stepOffset_) +
+                        4.f * std::abs(skinWidth_) + kRestingSlack + kGatherSlack;
+    const glm::vec3 extent = glm::vec3(radius, bottomToCenter(), radius) + reach;
+    physics->gatherAround(*this, center - extent, center + extent);
     const unsigned flags = sweepAndSlide(center, displacement);
 
     transform().setPosition(transform().position() + (center - start));
     physics->place(*this);
+    physics->forgetGathered();
     restingCenter_ = capsuleCenter();
     const float frameTime = Time::deltaTime();
     velocity_ = frameTime > 0.f ? (center - start) / frameTime : glm::vec3(0.f);

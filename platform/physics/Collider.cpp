@@ -127,9 +127,12 @@ bool Collider::followObject(PhysicsWorldKey) {
     const glm::quat rotation = transform().rotation();
     placedAt_ = Transform::now();
     if (position == placedPosition_ && rotation == placedRotation_) return false;
-    collisionObject_->setWorldTransform(shapePose(position, rotation, shapeScale_));
     placedPosition_ = position;
     placedRotation_ = rotation;
+    // A shape that keeps its pose as the object turns (an upright controller's) has not moved.
+    const btTransform pose = shapePose(position, rotation, shapeScale_);
+    if (pose == collisionObject_->getWorldTransform()) return false;
+    collisionObject_->setWorldTransform(pose);
     return true;
 }
 

@@ -91,7 +91,7 @@ public:
     bool rebuildShape(const glm::vec3& scale, PhysicsWorldKey);
     // The world scale differs from the one the shape was made for.
     bool needsShapeFor(const glm::vec3& scale) const { return scale != shapeScale_; }
-    // Brings the shape to its object's pose; false when the object had not moved.
+    // Brings the shape to its object's pose; false when the shape had not moved.
     bool followObject(PhysicsWorldKey);
     // Neither the object nor an ancestor has moved since the shape last followed it, so the
     // sync can pass it by without working out its pose.

@@ -40,6 +40,10 @@ const btCollisionObject* objectOf(const btBroadphaseProxy* proxy) {
     return static_cast<const btCollisionObject*>(proxy->m_clientObject);
 }
 
+const btBroadphaseProxy& proxyOf(const btDbvtNode& leaf) {
+    return *static_cast<const btBroadphaseProxy*>(leaf.data);
+}
+
 // Solid, and not part of the one asking (the character controller's own object or its children).
 bool blocks(const Collider* collider, const SceneObject& self) {
     if (!collider || collider->isTrigger()) return false;
@@ -103,7 +107,7 @@ void walkNearestFirst(const btDbvtNode* root, RayProbe& ray,
     }
 }
 
-// Visits the leaves of a broadphase tree whose boxes overlap `box`.
+// Visits the leaf nodes of a broadphase tree whose boxes overlap `box`.
 template <class Visit>
 void walkOverlapping(const btDbvtNode* root, const btDbvtVolume& box,
                      std::vector<const btDbvtNode*>& stack, Visit visit) {
@@ -114,7 +118,7 @@ void walkOverlapping(const btDbvtNode* root, const btDbvtVolume& box,
         stack.pop_back();
         if (!Intersect(node->volume, box)) continue;
         if (node->isleaf()) {
-            visit(*static_cast<const btBroadphaseProxy*>(node->data));
+            visit(*node);
             continue;
         }
         stack.push_back(node->childs[0]);
@@ -313,6 +317,8 @@ void PhysicsWorld::place(Collider& collider) {
         return;
     }
     if (!collider.inBullet() || !collider.followObject({})) return;
+    // Only the mover's own leaf may move under the leaves gathered round its move.
+    if (&collider != neighbourhood_.mover) forgetGathered();
     bullet_->updateSingleAabb(&collider.collisionObject());
     warnControllersNear(collider);
 }
@@ -352,8 +358,48 @@ void PhysicsWorld::visitControllersNear(const Collider& collider, Visit visit) {
                                  proxy.m_aabbMax + skin))
             visit(*controller);
     };
+    visitOverlapping(around, test);
+}
+
+// The leaves gathered round a move stand for the broadphase inside their box, in the order its
+// trees are walked; elsewhere, or once anything but the mover changed in the broadphase, the
+// trees are walked.
+template <class Visit>
+void PhysicsWorld::visitOverlapping(const btDbvtVolume& box, Visit visit) {
+    const Neighbourhood& near = neighbourhood_;
+    if (near.mover && near.low.x() <= box.Mins().x() && near.low.y() <= box.Mins().y() &&
+        near.low.z() <= box.Mins().z() && box.Maxs().x() <= near.high.x() &&
+        box.Maxs().y() <= near.high.y() && box.Maxs().z() <= near.high.z()) {
+        for (const btDbvtNode* leaf : near.leaves) {
+            if (Intersect(leaf->volume, box)) visit(proxyOf(*leaf));
+        }
+        return;
+    }
     for (const btDbvt& tree : broadphase_->m_sets)
-        walkOverlapping(tree.m_root, around, boxStack_, test);
+        walkOverlapping(tree.m_root, box, boxStack_,
+                        [&](const btDbvtNode& leaf) { visit(proxyOf(leaf)); });
+}
+
+void PhysicsWorld::gatherAround(const Collider& mover, const glm::vec3& low,
+                                const glm::vec3& high) {
+    Neighbourhood& near = neighbourhood_;
+    near.mover = nullptr;
+    near.leaves.clear();
+    near.low = toBullet(low);
+    near.high = toBullet(high);
+    const btBroadphaseProxy* own =
+        mover.inBullet() ? mover.collisionObject().getBroadphaseHandle() : nullptr;
+    const btDbvtVolume box = btDbvtVolume::FromMM(near.low, near.high);
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        walkOverlapping(tree.m_root, box, boxStack_, [&](const btDbvtNode& leaf) {
+            if (&proxyOf(leaf) != own) near.leaves.push_back(&leaf);
+        });
+    }
+    near.mover = &mover;
+}
+
+void PhysicsWorld::forgetGathered() {
+    neighbourhood_.mover = nullptr;
 }
 
 void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
@@ -369,6 +415,7 @@ void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
 }
 
 void PhysicsWorld::addToBullet(Collider& collider) {
+    forgetGathered();
     btCollisionObject& object = collider.collisionObject();
     object.setCollisionFlags(
         btCollisionObject::CF_STATIC_OBJECT |
@@ -382,6 +429,7 @@ void PhysicsWorld::addToBullet(Collider& collider) {
 
 void PhysicsWorld::removeFromBullet(Collider& collider) {
     if (!collider.inBullet()) return;
+    forgetGathered();
     bullet_->removeCollisionObject(&collider.collisionObject());
 }
 
@@ -588,8 +636,7 @@ const btCollisionObject* PhysicsWorld::meetCheaply(const btCapsuleShape& capsule
                 return;
         }
     };
-    for (const btDbvt& tree : broadphase_->m_sets)
-        walkOverlapping(tree.m_root, swept, boxStack_, visit);
+    visitOverlapping(swept, visit);
     return met;
 }
 

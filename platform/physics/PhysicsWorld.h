@@ -14,6 +14,7 @@
 class btCapsuleShape;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
+struct btDbvtAabbMm;
 struct btDbvtNode;
 class btCollisionObject;
 class btCollisionShape;
@@ -90,6 +91,12 @@ public:
     // The deepest overlap of `object` with a solid collider not under `self`, as the move that
     // would end it; false when it overlaps nothing.
     bool deepestPenetration(btCollisionObject& object, const SceneObject& self, glm::vec3& pushOut);
+    // Also for the character controller: the colliders in the box from `low` to `high` are
+    // gathered from the broadphase once, and the sweeps and the placement of `mover` that stay
+    // inside the box look only at them, until forgetGathered() or until anything else changes in
+    // the broadphase. A move's many sweeps so walk Bullet's trees once.
+    void gatherAround(const Collider& mover, const glm::vec3& low, const glm::vec3& high);
+    void forgetGathered();
 
     // Membership, kept by the components as they are enabled and disabled.
     void add(Collider& collider);
@@ -132,6 +139,8 @@ private:
     void warnControllersNear(const Collider& collider);
     template <class Visit>
     void visitControllersNear(const Collider& collider, Visit visit);
+    template <class Visit>
+    void visitOverlapping(const btDbvtAabbMm& box, Visit visit);
     const btCollisionObject* meetCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
                                          const glm::vec3& motion, const SceneObject& self,
                                          SweepContact& contact);
@@ -152,6 +161,13 @@ private:
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
     std::vector<const btDbvtNode*> boxStack_;                    // likewise
     std::vector<const btCollisionObject*> candidates_;           // likewise
+    struct Neighbourhood {
+        const Collider* mover = nullptr;  // null: nothing gathered
+        btVector3 low{0, 0, 0};
+        btVector3 high{0, 0, 0};
+        std::vector<const btDbvtNode*> leaves;
+    };
+    Neighbourhood neighbourhood_;
 };
 
 }  // namespace engine
