@@ -92,7 +92,7 @@ Meeting meetCapsule(const btCapsuleShape& capsule, const btVector3& from, const 
         -normal.dot(direction) < kSideOn)
         return Meeting::kUnsure;
     // The point on the other capsule: side by side, the middle of the height the two segments
-    // share, as Bullet's sweep gives it; on an end, that end's ball.
+    // share (Bullet's sweep gives a point anywhere on it); on an end, that end's ball.
     const btScalar centreY = start.y() + direction.y() * distance;
     const btScalar low = std::max(-other.getHalfHeight(), centreY - capsule.getHalfHeight());
     const btScalar high = std::min(other.getHalfHeight(), centreY + capsule.getHalfHeight());
