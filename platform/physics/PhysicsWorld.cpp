@@ -24,6 +24,8 @@ constexpr int kSolidGroup = 1 << 0;
 constexpr int kSimulatedGroup = 1 << 1;
 constexpr int kPassiveGroup = 1 << 2;
 
+// While nothing is simulated, the broadphase is tidied once in so many fixed steps.
+constexpr unsigned kStepsPerTidying = 4;
 // The longest ray looked along; an endless one is cut to it.
 constexpr float kLongestRay = 1.0e5f;
 // A swept shape moving along a surface, or away from it, within this much is not stopped by it.
@@ -503,7 +505,10 @@ void PhysicsWorld::stepBodies() {
     }
     if (!simulating) {
         // Nothing to simulate, but the broadphase still tidies its trees, which keeps rays fast.
-        broadphase_->calculateOverlappingPairs(dispatcher_.get());
+        // It finds every pair as it does, which in a crowd costs as much as the crowd's moves:
+        // so only every few steps.
+        if (++stepsUntidied_ % kStepsPerTidying == 0)
+            broadphase_->calculateOverlappingPairs(dispatcher_.get());
         return;
     }
     for (RigidBody* body : bodies_)
