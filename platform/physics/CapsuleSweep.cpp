@@ -5,8 +5,6 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/physics/ShapeRaycast.h"
-
 namespace engine {
 namespace {
 
@@ -21,6 +19,8 @@ constexpr float kClearOfFace = 2.0e-3f;
 constexpr float kUpright = 1.0f - 1.0e-6f;
 // Meeting a capsule this nearly side-on, Bullet may as well stop the sweep as let it pass.
 constexpr float kSideOn = 1.0e-2f;
+// A ray this nearly vertical has no level part.
+constexpr float kParallel = 1.0e-12f;
 
 // Whether an upright capsule moving by `motion` meets a box, when that is easily told: the box
 // lies wholly below the plane of its most upward face, so a capsule above that plane that never
@@ -62,6 +62,45 @@ Meeting meetBox(const btCapsuleShape& capsule, const btVector3& from, const btVe
     return Meeting::kMeets;
 }
 
+// Where a ray from `start`, outside the capsule, first enters the upright capsule of `radius`
+// round the vertical segment from -`reach` to `reach`: on its side, where the ray's level part
+// comes within the radius of the axis between the segment's ends; else on the end ball it is
+// beyond there. A ray never coming within the radius of the axis, or doing so out of reach,
+// misses.
+bool enterUpright(const btVector3& start, const btVector3& direction, btScalar length,
+                  btScalar reach, btScalar radius, btScalar& distance, btVector3& normal) {
+    const btScalar level = direction.x() * direction.x() + direction.z() * direction.z();
+    const btScalar along = start.x() * direction.x() + start.z() * direction.z();
+    const btScalar outside = start.x() * start.x() + start.z() * start.z() - radius * radius;
+    btScalar t = 0;
+    if (level > kParallel) {
+        const btScalar square = along * along - level * outside;
+        if (square < 0) return false;
+        t = (-along - std::sqrt(square)) / level;
+        if (t > length) return false;
+        const btScalar y = start.y() + direction.y() * t;
+        if (t >= 0 && std::abs(y) <= reach) {
+            distance = t;
+            normal =
+                btVector3(start.x() + direction.x() * t, 0, start.z() + direction.z() * t) / radius;
+            return true;
+        }
+        t = std::max(t, btScalar(0));
+    } else if (outside > 0) {
+        return false;
+    }
+    const btVector3 ball(0, std::copysign(reach, start.y() + direction.y() * t), 0);
+    const btVector3 offset = start - ball;
+    const btScalar towards = offset.dot(direction);
+    const btScalar square = towards * towards - (offset.length2() - radius * radius);
+    if (square < 0) return false;
+    t = -towards - std::sqrt(square);
+    if (t < 0 || t > length) return false;
+    distance = t;
+    normal = (offset + direction * t) / radius;
+    return true;
+}
+
 // Two upright capsules touch when the moving one's centre, seen from the other's, is on the
 // surface of one capsule: the two radii together round a segment as long as the two segments
 // together. So the sweep is a ray against that capsule, solved as rays are. It is left to Bullet
@@ -76,7 +115,6 @@ Meeting meetCapsule(const btCapsuleShape& capsule, const btVector3& from, const 
         return Meeting::kUnsure;
     const btScalar radius = capsule.getRadius() + other.getRadius();
     const btScalar reach = capsule.getHalfHeight() + other.getHalfHeight();
-    const btVector3 top(0, reach, 0);
     const btVector3 start = from - pose.getOrigin();
     const btVector3 onAxis(0, std::clamp(start.y(), -reach, reach), 0);
     if ((start - onAxis).length() - radius < kClearOfFace) return Meeting::kUnsure;
@@ -85,10 +123,9 @@ Meeting meetCapsule(const btCapsuleShape& capsule, const btVector3& from, const 
     const btVector3 direction = motion / length;
     btScalar distance;
     btVector3 normal;
-    if (!raycastCapsule(-top, top, radius + kClearOfFace, start, direction, length, distance,
-                        normal))
+    if (!enterUpright(start, direction, length, reach, radius + kClearOfFace, distance, normal))
         return Meeting::kMisses;
-    if (!raycastCapsule(-top, top, radius, start, direction, length, distance, normal) ||
+    if (!enterUpright(start, direction, length, reach, radius, distance, normal) ||
         -normal.dot(direction) < kSideOn)
         return Meeting::kUnsure;
     // The point on the other capsule: side by side, the middle of the height the two segments

@@ -123,6 +123,9 @@ void walkOverlapping(const btDbvtNode* root, const btDbvtVolume& box,
             visit(*node);
             continue;
         }
+        // The nodes lie scattered in memory: both children are fetched while the walk goes on.
+        __builtin_prefetch(node->childs[0]);
+        __builtin_prefetch(node->childs[1]);
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
     }

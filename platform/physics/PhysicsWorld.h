@@ -157,7 +157,7 @@ private:
     std::vector<RigidBody*> bodies_;
     bool attachmentsDirty_ = false;
     unsigned stepsUntidied_ = 0;  // fixed steps with nothing simulated
-    float widestSkin_ = 0.f;  // of the controllers, as of the last sync or since
+    float widestSkin_ = 0.f;      // of the controllers, as of the last sync or since
     TriggerTracker triggers_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
     std::vector<const btDbvtNode*> boxStack_;                    // likewise

@@ -74,12 +74,48 @@ btVector3 nearestOnSegment(const btVector3& point, const btVector3& a, const btV
     return a + ab * std::clamp((point - a).dot(ab) / length2, btScalar(0), btScalar(1));
 }
 
+// A capsule is a cylinder between two balls; a ray from outside first enters it where it first
+// enters one of the three.
 bool capsule(const btCapsuleShape& shape, const btTransform& pose, const btVector3& origin,
              const btVector3& direction, btScalar reach, btScalar& distance, btVector3& normal) {
+    const btScalar radius = shape.getRadius();
     btVector3 axis(0, 0, 0);
     axis[shape.getUpAxis()] = shape.getHalfHeight();
-    return raycastCapsule(pose(-axis), pose(axis), shape.getRadius(), origin, direction, reach,
-                          distance, normal);
+    const btVector3 a = pose(-axis);
+    const btVector3 b = pose(axis);
+    if ((origin - nearestOnSegment(origin, a, b)).length2() <= radius * radius) return false;
+
+    // The capsule lies inside the endless cylinder round its axis: a ray that never enters that
+    // cylinder, or enters it out of reach, misses the capsule, and one that enters it on the
+    // capsule's side enters the capsule there. Only the others need the end balls.
+    btScalar t = kNever;
+    const btVector3 ab = b - a;
+    const btScalar length2 = ab.length2();
+    if (length2 > 0) {
+        // The side of the cylinder: |(p - a) x ab| = radius |ab| for p = origin + s direction.
+        const btVector3 ao = origin - a;
+        const btScalar abDir = ab.dot(direction);
+        const btScalar abAo = ab.dot(ao);
+        const btScalar qa = length2 - abDir * abDir;
+        const btScalar qb = length2 * direction.dot(ao) - abAo * abDir;
+        const btScalar qc = length2 * ao.length2() - abAo * abAo - radius * radius * length2;
+        const btScalar square = qb * qb - qa * qc;
+        if (qa > kParallel) {
+            if (square < 0) return false;
+            const btScalar s = (-qb - std::sqrt(square)) / qa;
+            if (s > reach) return false;
+            const btScalar along = abAo + s * abDir;
+            if (s >= 0 && along >= 0 && along <= length2) t = s;
+        }
+    }
+    if (t == kNever)
+        t = std::min(enterBall(origin, direction, a, radius),
+                     enterBall(origin, direction, b, radius));
+    if (t > reach) return false;
+    const btVector3 point = origin + direction * t;
+    distance = t;
+    normal = (point - nearestOnSegment(point, a, b)).normalized();
+    return true;
 }
 
 class ClosestRay : public btCollisionWorld::RayResultCallback {
@@ -115,46 +151,6 @@ bool anyShape(const btCollisionObject& object, const btVector3& origin, const bt
 }
 
 }  // namespace
-
-// A capsule is a cylinder between two balls; a ray from outside first enters it where it first
-// enters one of the three.
-bool raycastCapsule(const btVector3& a, const btVector3& b, btScalar radius,
-                    const btVector3& origin, const btVector3& direction, btScalar reach,
-                    btScalar& distance, btVector3& normal) {
-    if ((origin - nearestOnSegment(origin, a, b)).length2() <= radius * radius) return false;
-
-    // The capsule lies inside the endless cylinder round its axis: a ray that never enters that
-    // cylinder, or enters it out of reach, misses the capsule, and one that enters it on the
-    // capsule's side enters the capsule there. Only the others need the end balls.
-    btScalar t = kNever;
-    const btVector3 ab = b - a;
-    const btScalar length2 = ab.length2();
-    if (length2 > 0) {
-        // The side of the cylinder: |(p - a) x ab| = radius |ab| for p = origin + s direction.
-        const btVector3 ao = origin - a;
-        const btScalar abDir = ab.dot(direction);
-        const btScalar abAo = ab.dot(ao);
-        const btScalar qa = length2 - abDir * abDir;
-        const btScalar qb = length2 * direction.dot(ao) - abAo * abDir;
-        const btScalar qc = length2 * ao.length2() - abAo * abAo - radius * radius * length2;
-        const btScalar square = qb * qb - qa * qc;
-        if (qa > kParallel) {
-            if (square < 0) return false;
-            const btScalar s = (-qb - std::sqrt(square)) / qa;
-            if (s > reach) return false;
-            const btScalar along = abAo + s * abDir;
-            if (s >= 0 && along >= 0 && along <= length2) t = s;
-        }
-    }
-    if (t == kNever)
-        t = std::min(enterBall(origin, direction, a, radius),
-                     enterBall(origin, direction, b, radius));
-    if (t > reach) return false;
-    const btVector3 point = origin + direction * t;
-    distance = t;
-    normal = (point - nearestOnSegment(point, a, b)).normalized();
-    return true;
-}
 
 bool raycastShape(const btCollisionObject& object, const btVector3& origin,
                   const btVector3& direction, btScalar reach, btScalar& distance,

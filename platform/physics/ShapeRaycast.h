@@ -15,9 +15,5 @@ namespace engine {
 bool raycastShape(const btCollisionObject& object, const btVector3& origin,
                   const btVector3& direction, btScalar reach, btScalar& distance,
                   btVector3& normal);
-// The same for a capsule of `radius` round the segment from `a` to `b`, wherever it is.
-bool raycastCapsule(const btVector3& a, const btVector3& b, btScalar radius,
-                    const btVector3& origin, const btVector3& direction, btScalar reach,
-                    btScalar& distance, btVector3& normal);
 
 }  // namespace engine
