@@ -136,7 +136,7 @@ private:
 // One frame of the whole game with the crowd hunting while the player walks its circle (see
 // CircleWalk.h). Four seconds of frames, each run from a freshly made arena, so that spread out
 // zombies are still on their way when it ends: every one of them is chasing all along. The frame
-// with none is the arena's own cost, which the per-enemy figures leave out.
+// with none is the arena's own cost.
 void BM_CrowdFrame(benchmark::State& state) {
     const int enemies = static_cast<int>(state.range(0));
     Crowd crowd(enemies, state.range(1) != 0);
@@ -145,8 +145,13 @@ void BM_CrowdFrame(benchmark::State& state) {
         return;
     }
     walkCircles(state, crowd.engine);
+    const int chasing = crowd.chasing();
     state.counters["enemies"] = enemies;
-    state.counters["chasing"] = crowd.chasing();
+    state.counters["chasing"] = chasing;
+    // The whole frame's time over the enemies chasing at its end, the arena's own cost with it.
+    if (chasing > 0)
+        state.counters["per chasing enemy"] = benchmark::Counter(
+            chasing, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdFrame)
     ->ArgNames({"enemies", "crowded"})
