@@ -22,6 +22,8 @@ constexpr float kSideOn = 1.0e-2f;
 // A ray this nearly vertical has no level part.
 constexpr float kParallel = 1.0e-12f;
 
+}  // namespace
+
 // Whether an upright capsule moving by `motion` meets a box, when that is easily told: the box
 // lies wholly below the plane of its most upward face, so a capsule above that plane that never
 // comes nearer to it than a touch misses the box; one coming straight down lands where the ball
@@ -62,6 +64,8 @@ Meeting meetBox(const btCapsuleShape& capsule, const btVector3& from, const btVe
     return Meeting::kMeets;
 }
 
+namespace {
+
 // Where a ray from `start`, outside the capsule, first enters the upright capsule of `radius`
 // round the vertical segment from -`reach` to `reach`: on its side, where the ray's level part
 // comes within the radius of the axis between the segment's ends; else on the end ball it is
@@ -101,6 +105,8 @@ bool enterUpright(const btVector3& start, const btVector3& direction, btScalar l
     return true;
 }
 
+}  // namespace
+
 // Two upright capsules touch when the moving one's centre, seen from the other's, is on the
 // surface of one capsule: the two radii together round a segment as long as the two segments
 // together. So the sweep is a ray against that capsule, solved as rays are. It is left to Bullet
@@ -139,20 +145,6 @@ Meeting meetCapsule(const btCapsuleShape& capsule, const btVector3& from, const 
     contact.normal = normal;
     contact.point = pose.getOrigin() + btVector3(0, along, 0) + normal * other.getRadius();
     return Meeting::kMeets;
-}
-
-}  // namespace
-
-Meeting meetShape(const btCapsuleShape& capsule, const btVector3& from, const btVector3& motion,
-                  const btCollisionObject& object, SweepContact& contact) {
-    switch (object.getCollisionShape()->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-            return meetBox(capsule, from, motion, object, contact);
-        case CAPSULE_SHAPE_PROXYTYPE:
-            return meetCapsule(capsule, from, motion, object, contact);
-        default:
-            return Meeting::kUnsure;
-    }
 }
 
 }  // namespace engine

@@ -115,12 +115,14 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     if (mayOverlap_ || start != restingCenter_) pushOutOfOverlaps(center);
     mayOverlap_ = false;
 
-    // Every sweep of the move, and the warning its placement gives, stays this near the capsule.
-    const float radius = static_cast<const btCapsuleShape*>(shape())->getRadius();
-    const float reach = glm::length(displacement) + std::abs(stepOffset_) +
-                        4.f * std::abs(skinWidth_) + kRestingSlack + kGatherSlack;
-    const glm::vec3 extent = glm::vec3(radius, bottomToCenter(), radius) + reach;
-    physics->gatherAround(*this, center - extent, center + extent);
+    if (physics->worthGathering()) {
+        // Every sweep of the move, and the warning its placement gives, stays this near.
+        const float radius = static_cast<const btCapsuleShape*>(shape())->getRadius();
+        const float reach = glm::length(displacement) + std::abs(stepOffset_) +
+                            4.f * std::abs(skinWidth_) + kRestingSlack + kGatherSlack;
+        const glm::vec3 extent = glm::vec3(radius, bottomToCenter(), radius) + reach;
+        physics->gatherAround(*this, center - extent, center + extent);
+    }
     const unsigned flags = sweepAndSlide(center, displacement);
 
     transform().setPosition(transform().position() + (center - start));

@@ -52,6 +52,7 @@ public:
     void setSlopeLimit(float degrees) { slopeLimit_ = degrees; }
     float skinWidth() const { return skinWidth_; }
     void setSkinWidth(float skinWidth);
+    CharacterController* asController() override { return this; }
     // The world tells it that a solid collider came or moved near it, which it may now overlap.
     void mayBeOverlapped(PhysicsWorldKey) { mayOverlap_ = true; }
 

@@ -127,11 +127,12 @@ bool Collider::followObject(PhysicsWorldKey) {
     const glm::quat rotation = transform().rotation();
     placedAt_ = Transform::now();
     if (position == placedPosition_ && rotation == placedRotation_) return false;
+    const bool turnedOnly = position == placedPosition_;
     placedPosition_ = position;
     placedRotation_ = rotation;
-    // A shape that keeps its pose as the object turns (an upright controller's) has not moved.
     const btTransform pose = shapePose(position, rotation, shapeScale_);
-    if (pose == collisionObject_->getWorldTransform()) return false;
+    // A shape that keeps its pose as its object turns (an upright controller's) has not moved.
+    if (turnedOnly && pose == collisionObject_->getWorldTransform()) return false;
     collisionObject_->setWorldTransform(pose);
     return true;
 }

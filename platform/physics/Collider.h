@@ -15,6 +15,7 @@ class btTransform;
 
 namespace engine {
 
+class CharacterController;
 class PhysicsWorld;
 class RigidBody;
 
@@ -61,6 +62,9 @@ public:
     // `triangle` is the touched triangle of a mesh, -1 for other shapes.
     virtual glm::vec3 surfaceNormal(const glm::vec3& point, const glm::vec3& contactNormal,
                                     int triangle) const;
+    // This collider as a character controller, or null; cheaper than a cast where the world asks
+    // it of every collider near a move.
+    virtual CharacterController* asController() { return nullptr; }
 
     // --- what the physics world keeps of the collider, through the narrow interface below
     // Creation order, so pairs are reported in a stable order.

@@ -24,8 +24,12 @@ constexpr int kSolidGroup = 1 << 0;
 constexpr int kSimulatedGroup = 1 << 1;
 constexpr int kPassiveGroup = 1 << 2;
 
-// While nothing is simulated, the broadphase is tidied once in so many fixed steps.
-constexpr unsigned kStepsPerTidying = 4;
+// The colliders round a move are gathered only from a broadphase of at least so many.
+constexpr int kWorthGathering = 32;
+// Up to so many controllers, those near a collider are found by testing each.
+constexpr std::size_t kFewControllers = 8;
+// While nothing is simulated, the broadphase's pairs are found once in so many fixed steps.
+constexpr unsigned kStepsPerPairing = 4;
 // The longest ray looked along; an endless one is cut to it.
 constexpr float kLongestRay = 1.0e5f;
 // A swept shape moving along a surface, or away from it, within this much is not stopped by it.
@@ -283,7 +287,7 @@ void PhysicsWorld::add(Collider& collider) {
     resolve(collider);
     makeShape(collider, glm::abs(collider.transform().lossyScale()));
     // A controller carries the colliders below it; a body part changes its body.
-    if (auto* controller = dynamic_cast<CharacterController*>(&collider)) {
+    if (auto* controller = collider.asController()) {
         controllers_.push_back(controller);
         noteSkinWidth(controller->skinWidth());
         attachmentsDirty_ = true;
@@ -298,7 +302,7 @@ void PhysicsWorld::remove(Collider& collider) {
         dropSimulationOf(collider);
         attachmentsDirty_ = true;
     }
-    if (auto* controller = dynamic_cast<CharacterController*>(&collider)) {
+    if (auto* controller = collider.asController()) {
         std::erase(controllers_, controller);
         attachmentsDirty_ = true;
     }
@@ -345,25 +349,36 @@ void PhysicsWorld::noteSkinWidth(float width) {
 }
 
 // The controllers whose bounds, grown by their skin width, overlap the solid collider's bounds.
-// They are looked for in the broadphase, around the collider's bounds grown by the widest skin
-// of them all, so a collider placed among a crowd tests only the controllers near it.
+// Among a crowd they are looked for in the broadphase, around the collider's bounds grown by the
+// widest skin of them all, so a collider placed there tests only the controllers near it; a few
+// are tested one by one, which costs less than the search.
 template <class Visit>
 void PhysicsWorld::visitControllersNear(const Collider& collider, Visit visit) {
     if (collider.isTrigger() || !collider.inBullet()) return;
     const btBroadphaseProxy* moved = collider.collisionObject().getBroadphaseHandle();
+    const auto test = [&](CharacterController& controller, const btBroadphaseProxy& near) {
+        if (&controller == &collider) return;
+        const btScalar width = controller.skinWidth();
+        const btVector3 skin(width, width, width);
+        if (TestAabbAgainstAabb2(moved->m_aabbMin, moved->m_aabbMax, near.m_aabbMin - skin,
+                                 near.m_aabbMax + skin))
+            visit(controller);
+    };
+    if (controllers_.size() <= kFewControllers) {
+        for (CharacterController* controller : controllers_) {
+            if (controller->inBullet())
+                test(*controller, *controller->collisionObject().getBroadphaseHandle());
+        }
+        return;
+    }
     const btVector3 widest(widestSkin_, widestSkin_, widestSkin_);
     const btDbvtVolume around =
         btDbvtVolume::FromMM(moved->m_aabbMin - widest, moved->m_aabbMax + widest);
-    const auto test = [&](const btBroadphaseProxy& proxy) {
-        auto* controller = dynamic_cast<CharacterController*>(colliderOf(objectOf(&proxy)));
-        if (!controller || controller == &collider) return;
-        const btScalar width = controller->skinWidth();
-        const btVector3 skin(width, width, width);
-        if (TestAabbAgainstAabb2(moved->m_aabbMin, moved->m_aabbMax, proxy.m_aabbMin - skin,
-                                 proxy.m_aabbMax + skin))
-            visit(*controller);
-    };
-    visitOverlapping(around, test);
+    visitOverlapping(around, [&](const btBroadphaseProxy& proxy) {
+        Collider* near = colliderOf(objectOf(&proxy));
+        if (CharacterController* controller = near ? near->asController() : nullptr)
+            test(*controller, proxy);
+    });
 }
 
 // The leaves gathered round a move stand for the broadphase inside their box, in the order its
@@ -401,6 +416,10 @@ void PhysicsWorld::gatherAround(const Collider& mover, const glm::vec3& low,
         });
     }
     near.mover = &mover;
+}
+
+bool PhysicsWorld::worthGathering() const {
+    return broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves >= kWorthGathering;
 }
 
 void PhysicsWorld::forgetGathered() {
@@ -508,10 +527,13 @@ void PhysicsWorld::stepBodies() {
     }
     if (!simulating) {
         // Nothing to simulate, but the broadphase still tidies its trees, which keeps rays fast.
-        // It finds every pair as it does, which in a crowd costs as much as the crowd's moves:
-        // so only every few steps.
-        if (++stepsUntidied_ % kStepsPerTidying == 0)
+        // Finding its pairs, which tidies them, also finds every pair of a crowd, which costs as
+        // much as the crowd's moves: so that is done only every few steps, and between them the
+        // tree of what moves, which a crowd keeps changing, is tidied as much without it.
+        if (++stepsWithoutPairs_ % kStepsPerPairing == 0)
             broadphase_->calculateOverlappingPairs(dispatcher_.get());
+        else
+            broadphase_->m_sets[0].optimizeIncremental(1);
         return;
     }
     for (RigidBody* body : bodies_)

@@ -96,6 +96,8 @@ public:
     // inside the box look only at them, until forgetGathered() or until anything else changes in
     // the broadphase. A move's many sweeps so walk Bullet's trees once.
     void gatherAround(const Collider& mover, const glm::vec3& low, const glm::vec3& high);
+    // Trees this small are walked as fast as gathered colliders are looked through.
+    bool worthGathering() const;
     void forgetGathered();
 
     // Membership, kept by the components as they are enabled and disabled.
@@ -156,8 +158,8 @@ private:
     std::vector<CharacterController*> controllers_;
     std::vector<RigidBody*> bodies_;
     bool attachmentsDirty_ = false;
-    unsigned stepsUntidied_ = 0;  // fixed steps with nothing simulated
-    float widestSkin_ = 0.f;      // of the controllers, as of the last sync or since
+    unsigned stepsWithoutPairs_ = 0;  // fixed steps with nothing simulated
+    float widestSkin_ = 0.f;          // of the controllers, as of the last sync or since
     TriggerTracker triggers_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
     std::vector<const btDbvtNode*> boxStack_;                    // likewise

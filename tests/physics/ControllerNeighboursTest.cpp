@@ -88,6 +88,14 @@ TEST_F(NeighboursTest, TheBroadphaseFindsTheControllersNearAColliderThatTheWhole
     expectSameControllersNearEveryCollider("after the skins changed");
     frames(1);
     expectSameControllersNearEveryCollider("a frame later");
+
+    // Around a move the gathered colliders stand for the broadphase, where they reach.
+    for (int i = 0; i < 60; i += 7) {
+        const glm::vec3 at = controllers[i]->transform().position();
+        world().gatherAround(*controllers[i], at - glm::vec3(2.f), at + glm::vec3(2.f));
+        expectSameControllersNearEveryCollider("gathered round " + std::to_string(i));
+        world().forgetGathered();
+    }
 }
 
 // The colliders gathered round a move stand for the broadphase only inside their box and only
