@@ -591,40 +591,44 @@ bool PhysicsWorld::sweep(const btConvexShape& shape, const glm::vec3& from, cons
     const glm::vec3 motion = to - from;
     const float length = glm::length(motion);
     if (!(length > 1e-6f)) return false;
-    const btQuaternion upright = btQuaternion::getIdentity();
-    const btTransform start(upright, toBullet(from));
-    const btTransform end(upright, toBullet(to));
-    FirstBlockingContact first(self, toBullet(motion / length));
     const auto* capsule = shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE
                               ? static_cast<const btCapsuleShape*>(&shape)
                               : nullptr;
-    const btCollisionObject* met = nullptr;
+    const bool upright = capsule && capsule->getUpAxis() == 1;
     SweepContact contact;
-    if (capsule && capsule->getUpAxis() == 1) {
-        met = meetCheaply(*capsule, from, motion, self, contact);
-        // Bullet's sweep, only against what could not be told here, and only for a nearer hit.
-        if (met) first.m_closestHitFraction = contact.distance / length;
-        for (const btCollisionObject* object : candidates_) {
-            if (first.m_closestHitFraction == 0) break;
-            btCollisionObject* other = const_cast<btCollisionObject*>(object);
-            btCollisionWorld::objectQuerySingle(&shape, start, end, other,
-                                                other->getCollisionShape(),
-                                                other->getWorldTransform(), first, 0);
+    const btCollisionObject* met =
+        upright ? meetCheaply(*capsule, from, motion, self, contact) : nullptr;
+    int triangle = -1;
+    if (!upright || !candidates_.empty()) {
+        const btTransform start(btQuaternion::getIdentity(), toBullet(from));
+        const btTransform end(btQuaternion::getIdentity(), toBullet(to));
+        FirstBlockingContact first(self, toBullet(motion / length));
+        if (upright) {
+            // Bullet's sweep, only against what could not be told here, and only for a nearer
+            // hit.
+            if (met) first.m_closestHitFraction = contact.distance / length;
+            for (const btCollisionObject* object : candidates_) {
+                if (first.m_closestHitFraction == 0) break;
+                btCollisionObject* other = const_cast<btCollisionObject*>(object);
+                btCollisionWorld::objectQuerySingle(&shape, start, end, other,
+                                                    other->getCollisionShape(),
+                                                    other->getWorldTransform(), first, 0);
+            }
+        } else {
+            bullet_->convexSweepTest(&shape, start, end, first);
         }
-    } else {
-        bullet_->convexSweepTest(&shape, start, end, first);
-    }
-    if (first.object) {
-        met = first.object;
-        contact = {first.m_closestHitFraction * length, first.point, first.hitNormal};
+        if (first.object) {
+            met = first.object;
+            contact = {first.m_closestHitFraction * length, first.point, first.hitNormal};
+            triangle = first.triangle;
+        }
     }
     if (!met) return false;
     hit.distance = contact.distance;
     hit.point = toGlm(contact.point);
     hit.normal = toGlm(contact.normal);
     hit.collider = colliderOf(met);
-    hit.surfaceNormal =
-        hit.collider->surfaceNormal(hit.point, hit.normal, first.object ? first.triangle : -1);
+    hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, triangle);
     return true;
 }
 
