@@ -27,6 +27,8 @@ constexpr float kLeast = 1.0e-5f;
 constexpr float kOnFace = 0.99f;
 // Resting on the ground allows for this much more than the skin width.
 constexpr float kRestingSlack = 0.01f;
+// The colliders gathered for a move's sweeps reach this much beyond where the move can go.
+constexpr float kGatherSlack = 0.05f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 bool finite(const glm::vec3& v) {
@@ -66,6 +68,11 @@ void CharacterController::setRadius(float radius) {
     radius_ = radius;
     mayOverlap_ = true;
     settingsChanged();
+}
+
+void CharacterController::setSkinWidth(float skinWidth) {
+    skinWidth_ = skinWidth;
+    if (world()) world()->noteSkinWidth(skinWidth);
 }
 
 std::unique_ptr<btCollisionShape> CharacterController::makeShape(const glm::vec3& scale) const {
@@ -108,10 +115,19 @@ unsigned CharacterController::move(const glm::vec3& displacement) {
     if (mayOverlap_ || start != restingCenter_) pushOutOfOverlaps(center);
     mayOverlap_ = false;
 
+    if (physics->worthGathering()) {
+        // Every sweep of the move, and the warning its placement gives, stays this near.
+        const float radius = static_cast<const btCapsuleShape*>(shape())->getRadius();
+        const float reach = glm::length(displacement) + std::abs(stepOffset_) +
+                            4.f * std::abs(skinWidth_) + kRestingSlack + kGatherSlack;
+        const glm::vec3 extent = glm::vec3(radius, bottomToCenter(), radius) + reach;
+        physics->gatherAround(*this, center - extent, center + extent);
+    }
     const unsigned flags = sweepAndSlide(center, displacement);
 
     transform().setPosition(transform().position() + (center - start));
     physics->place(*this);
+    physics->forgetGathered();
     restingCenter_ = capsuleCenter();
     const float frameTime = Time::deltaTime();
     velocity_ = frameTime > 0.f ? (center - start) / frameTime : glm::vec3(0.f);

@@ -51,7 +51,8 @@ public:
     float slopeLimit() const { return slopeLimit_; }
     void setSlopeLimit(float degrees) { slopeLimit_ = degrees; }
     float skinWidth() const { return skinWidth_; }
-    void setSkinWidth(float skinWidth) { skinWidth_ = skinWidth; }
+    void setSkinWidth(float skinWidth);
+    CharacterController* asController() override { return this; }
     // The world tells it that a solid collider came or moved near it, which it may now overlap.
     void mayBeOverlapped(PhysicsWorldKey) { mayOverlap_ = true; }
 

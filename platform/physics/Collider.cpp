@@ -127,9 +127,13 @@ bool Collider::followObject(PhysicsWorldKey) {
     const glm::quat rotation = transform().rotation();
     placedAt_ = Transform::now();
     if (position == placedPosition_ && rotation == placedRotation_) return false;
-    collisionObject_->setWorldTransform(shapePose(position, rotation, shapeScale_));
+    const bool turnedOnly = position == placedPosition_;
     placedPosition_ = position;
     placedRotation_ = rotation;
+    const btTransform pose = shapePose(position, rotation, shapeScale_);
+    // A shape that keeps its pose as its object turns (an upright controller's) has not moved.
+    if (turnedOnly && pose == collisionObject_->getWorldTransform()) return false;
+    collisionObject_->setWorldTransform(pose);
     return true;
 }
 

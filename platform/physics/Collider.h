@@ -15,6 +15,7 @@ class btTransform;
 
 namespace engine {
 
+class CharacterController;
 class PhysicsWorld;
 class RigidBody;
 
@@ -61,6 +62,9 @@ public:
     // `triangle` is the touched triangle of a mesh, -1 for other shapes.
     virtual glm::vec3 surfaceNormal(const glm::vec3& point, const glm::vec3& contactNormal,
                                     int triangle) const;
+    // This collider as a character controller, or null; cheaper than a cast where the world asks
+    // it of every collider near a move.
+    virtual CharacterController* asController() { return nullptr; }
 
     // --- what the physics world keeps of the collider, through the narrow interface below
     // Creation order, so pairs are reported in a stable order.
@@ -91,7 +95,7 @@ public:
     bool rebuildShape(const glm::vec3& scale, PhysicsWorldKey);
     // The world scale differs from the one the shape was made for.
     bool needsShapeFor(const glm::vec3& scale) const { return scale != shapeScale_; }
-    // Brings the shape to its object's pose; false when the object had not moved.
+    // Brings the shape to its object's pose; false when the shape had not moved.
     bool followObject(PhysicsWorldKey);
     // Neither the object nor an ancestor has moved since the shape last followed it, so the
     // sync can pass it by without working out its pose.

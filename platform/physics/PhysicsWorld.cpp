@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/CapsuleSweep.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -23,18 +24,16 @@ constexpr int kSolidGroup = 1 << 0;
 constexpr int kSimulatedGroup = 1 << 1;
 constexpr int kPassiveGroup = 1 << 2;
 
+// The colliders round a move are gathered only from a broadphase of at least so many.
+constexpr int kWorthGathering = 32;
+// Up to so many controllers, those near a collider are found by testing each.
+constexpr std::size_t kFewControllers = 8;
+// While nothing is simulated, the broadphase's pairs are found once in so many fixed steps.
+constexpr unsigned kStepsPerPairing = 4;
 // The longest ray looked along; an endless one is cut to it.
 constexpr float kLongestRay = 1.0e5f;
 // A swept shape moving along a surface, or away from it, within this much is not stopped by it.
 constexpr float kGlancing = 1.0e-3f;
-// Overlaps shallower than this are touching, not penetrating.
-constexpr float kTouchDepth = 1.0e-4f;
-// A capsule landing on a box's face is worked out here only on faces this upward, and only
-// this far in from the face's rounded edges.
-constexpr float kSteepestFace = 0.5f;
-constexpr float kOffFlat = 1.0e-3f;
-// A capsule passing this far clear of a box's face misses it for Bullet too.
-constexpr float kClearOfFace = 2.0e-3f;
 // The box around a sweep is this much larger than the swept shape's, so that touching boxes
 // of the broadphase count as overlapping.
 constexpr float kSweptBoxSlack = 1.0e-2f;
@@ -45,6 +44,10 @@ Collider* colliderOf(const btCollisionObject* object) {
 
 const btCollisionObject* objectOf(const btBroadphaseProxy* proxy) {
     return static_cast<const btCollisionObject*>(proxy->m_clientObject);
+}
+
+const btBroadphaseProxy& proxyOf(const btDbvtNode& leaf) {
+    return *static_cast<const btBroadphaseProxy*>(leaf.data);
 }
 
 // Solid, and not part of the one asking (the character controller's own object or its children).
@@ -110,7 +113,7 @@ void walkNearestFirst(const btDbvtNode* root, RayProbe& ray,
     }
 }
 
-// Visits the leaves of a broadphase tree whose boxes overlap `box`.
+// Visits the leaf nodes of a broadphase tree whose boxes overlap `box`.
 template <class Visit>
 void walkOverlapping(const btDbvtNode* root, const btDbvtVolume& box,
                      std::vector<const btDbvtNode*>& stack, Visit visit) {
@@ -121,54 +124,15 @@ void walkOverlapping(const btDbvtNode* root, const btDbvtVolume& box,
         stack.pop_back();
         if (!Intersect(node->volume, box)) continue;
         if (node->isleaf()) {
-            visit(*static_cast<const btBroadphaseProxy*>(node->data));
+            visit(*node);
             continue;
         }
+        // The nodes lie scattered in memory: both children are fetched while the walk goes on.
+        __builtin_prefetch(node->childs[0]);
+        __builtin_prefetch(node->childs[1]);
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
     }
-}
-
-enum class Meeting { kMisses, kLands, kUnsure };
-
-// Whether an upright capsule moving by `motion` meets a box, when that is easily told: the box
-// lies wholly below the plane of its most upward face, so a capsule above that plane that never
-// comes nearer to it than a touch misses the box; one coming straight down lands where the ball
-// of its bottom touches the plane, if that point is on the face's flat part. Near an edge or a
-// corner, on a face too steep, or moving toward the face any other way, Bullet has to tell.
-Meeting meetBox(const btCapsuleShape& capsule, const btVector3& from, const btVector3& motion,
-                const btCollisionObject& object, btScalar& distance, btVector3& point,
-                btVector3& normal) {
-    const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
-    const btTransform& pose = object.getWorldTransform();
-    const btMatrix3x3& basis = pose.getBasis();
-    int axis = 1;
-    btScalar up = -1;
-    for (int k = 0; k < 3; ++k) {
-        const btScalar y = std::abs(basis[1][k]);
-        if (y > up) {
-            up = y;
-            axis = k;
-        }
-    }
-    normal = basis.getColumn(axis) * (basis[1][axis] < 0 ? -1 : 1);
-    if (normal.y() < kSteepestFace) return Meeting::kUnsure;
-    const btVector3 half = box.getHalfExtentsWithMargin();
-    const btVector3 ball = from - btVector3(0, capsule.getHalfHeight(), 0);
-    const btScalar clear =
-        normal.dot(ball) - capsule.getRadius() - normal.dot(pose.getOrigin()) - half[axis];
-    if (clear < kTouchDepth) return Meeting::kUnsure;
-    if (std::min(clear, clear + normal.dot(motion)) > kClearOfFace) return Meeting::kMisses;
-    if (motion.x() != 0 || motion.z() != 0) return Meeting::kUnsure;
-    distance = clear / normal.y();
-    if (distance > -motion.y()) return Meeting::kMisses;
-    point = ball - btVector3(0, distance, 0) - normal * capsule.getRadius();
-    const btVector3 local = pose.invXform(point);
-    const btScalar flat = box.getMargin() + kOffFlat;
-    for (int k = 0; k < 3; ++k) {
-        if (k != axis && std::abs(local[k]) > half[k] - flat) return Meeting::kUnsure;
-    }
-    return Meeting::kLands;
 }
 
 class FirstBlockingContact : public btCollisionWorld::ConvexResultCallback {
@@ -303,6 +267,10 @@ void PhysicsWorld::setGravity(const glm::vec3& gravity) {
 }
 
 void PhysicsWorld::syncTransforms() {
+    // Skin widths are settings that a script can write at any time; the sync sees them anew.
+    widestSkin_ = 0.f;
+    for (const CharacterController* controller : controllers_)
+        noteSkinWidth(controller->skinWidth());
     for (Collider* collider : colliders_) {
         if (collider->inBullet() && collider->standsWherePlaced({})) continue;
         place(*collider);
@@ -319,8 +287,9 @@ void PhysicsWorld::add(Collider& collider) {
     resolve(collider);
     makeShape(collider, glm::abs(collider.transform().lossyScale()));
     // A controller carries the colliders below it; a body part changes its body.
-    if (auto* controller = dynamic_cast<CharacterController*>(&collider)) {
+    if (auto* controller = collider.asController()) {
         controllers_.push_back(controller);
+        noteSkinWidth(controller->skinWidth());
         attachmentsDirty_ = true;
     }
     if (collider.followsBody()) attachmentsDirty_ = true;
@@ -333,7 +302,7 @@ void PhysicsWorld::remove(Collider& collider) {
         dropSimulationOf(collider);
         attachmentsDirty_ = true;
     }
-    if (auto* controller = dynamic_cast<CharacterController*>(&collider)) {
+    if (auto* controller = collider.asController()) {
         std::erase(controllers_, controller);
         attachmentsDirty_ = true;
     }
@@ -357,6 +326,8 @@ void PhysicsWorld::place(Collider& collider) {
         return;
     }
     if (!collider.inBullet() || !collider.followObject({})) return;
+    // Only the mover's own leaf may move under the leaves gathered round its move.
+    if (&collider != neighbourhood_.mover) forgetGathered();
     bullet_->updateSingleAabb(&collider.collisionObject());
     warnControllersNear(collider);
 }
@@ -364,17 +335,95 @@ void PhysicsWorld::place(Collider& collider) {
 // A solid collider arriving or moving where a character controller stands may overlap it now,
 // which the controller's next move has to push out of.
 void PhysicsWorld::warnControllersNear(const Collider& collider) {
+    visitControllersNear(collider, [](CharacterController& near) { near.mayBeOverlapped({}); });
+}
+
+std::vector<CharacterController*> PhysicsWorld::controllersNear(const Collider& collider) {
+    std::vector<CharacterController*> found;
+    visitControllersNear(collider, [&](CharacterController& near) { found.push_back(&near); });
+    return found;
+}
+
+void PhysicsWorld::noteSkinWidth(float width) {
+    widestSkin_ = std::max(widestSkin_, width);
+}
+
+// The controllers whose bounds, grown by their skin width, overlap the solid collider's bounds.
+// Among a crowd they are looked for in the broadphase, around the collider's bounds grown by the
+// widest skin of them all, so a collider placed there tests only the controllers near it; a few
+// are tested one by one, which costs less than the search.
+template <class Visit>
+void PhysicsWorld::visitControllersNear(const Collider& collider, Visit visit) {
     if (collider.isTrigger() || !collider.inBullet()) return;
     const btBroadphaseProxy* moved = collider.collisionObject().getBroadphaseHandle();
-    for (CharacterController* controller : controllers_) {
-        if (controller == &collider || !controller->inBullet()) continue;
-        const btBroadphaseProxy* near = controller->collisionObject().getBroadphaseHandle();
-        const btScalar width = controller->skinWidth();
+    const auto test = [&](CharacterController& controller, const btBroadphaseProxy& near) {
+        if (&controller == &collider) return;
+        const btScalar width = controller.skinWidth();
         const btVector3 skin(width, width, width);
-        if (TestAabbAgainstAabb2(moved->m_aabbMin, moved->m_aabbMax, near->m_aabbMin - skin,
-                                 near->m_aabbMax + skin))
-            controller->mayBeOverlapped({});
+        if (TestAabbAgainstAabb2(moved->m_aabbMin, moved->m_aabbMax, near.m_aabbMin - skin,
+                                 near.m_aabbMax + skin))
+            visit(controller);
+    };
+    if (controllers_.size() <= kFewControllers) {
+        for (CharacterController* controller : controllers_) {
+            if (controller->inBullet())
+                test(*controller, *controller->collisionObject().getBroadphaseHandle());
+        }
+        return;
     }
+    const btVector3 widest(widestSkin_, widestSkin_, widestSkin_);
+    const btDbvtVolume around =
+        btDbvtVolume::FromMM(moved->m_aabbMin - widest, moved->m_aabbMax + widest);
+    visitOverlapping(around, [&](const btBroadphaseProxy& proxy) {
+        Collider* near = colliderOf(objectOf(&proxy));
+        if (CharacterController* controller = near ? near->asController() : nullptr)
+            test(*controller, proxy);
+    });
+}
+
+// The leaves gathered round a move stand for the broadphase inside their box, in the order its
+// trees are walked; elsewhere, or once anything but the mover changed in the broadphase, the
+// trees are walked.
+template <class Visit>
+void PhysicsWorld::visitOverlapping(const btDbvtVolume& box, Visit visit) {
+    const Neighbourhood& near = neighbourhood_;
+    if (near.mover && near.low.x() <= box.Mins().x() && near.low.y() <= box.Mins().y() &&
+        near.low.z() <= box.Mins().z() && box.Maxs().x() <= near.high.x() &&
+        box.Maxs().y() <= near.high.y() && box.Maxs().z() <= near.high.z()) {
+        for (const btDbvtNode* leaf : near.leaves) {
+            if (Intersect(leaf->volume, box)) visit(proxyOf(*leaf));
+        }
+        return;
+    }
+    for (const btDbvt& tree : broadphase_->m_sets)
+        walkOverlapping(tree.m_root, box, boxStack_,
+                        [&](const btDbvtNode& leaf) { visit(proxyOf(leaf)); });
+}
+
+void PhysicsWorld::gatherAround(const Collider& mover, const glm::vec3& low,
+                                const glm::vec3& high) {
+    Neighbourhood& near = neighbourhood_;
+    near.mover = nullptr;
+    near.leaves.clear();
+    near.low = toBullet(low);
+    near.high = toBullet(high);
+    const btBroadphaseProxy* own =
+        mover.inBullet() ? mover.collisionObject().getBroadphaseHandle() : nullptr;
+    const btDbvtVolume box = btDbvtVolume::FromMM(near.low, near.high);
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        walkOverlapping(tree.m_root, box, boxStack_, [&](const btDbvtNode& leaf) {
+            if (&proxyOf(leaf) != own) near.leaves.push_back(&leaf);
+        });
+    }
+    near.mover = &mover;
+}
+
+bool PhysicsWorld::worthGathering() const {
+    return broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves >= kWorthGathering;
+}
+
+void PhysicsWorld::forgetGathered() {
+    neighbourhood_.mover = nullptr;
 }
 
 void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
@@ -390,6 +439,7 @@ void PhysicsWorld::makeShape(Collider& collider, const glm::vec3& scale) {
 }
 
 void PhysicsWorld::addToBullet(Collider& collider) {
+    forgetGathered();
     btCollisionObject& object = collider.collisionObject();
     object.setCollisionFlags(
         btCollisionObject::CF_STATIC_OBJECT |
@@ -403,6 +453,7 @@ void PhysicsWorld::addToBullet(Collider& collider) {
 
 void PhysicsWorld::removeFromBullet(Collider& collider) {
     if (!collider.inBullet()) return;
+    forgetGathered();
     bullet_->removeCollisionObject(&collider.collisionObject());
 }
 
@@ -476,7 +527,13 @@ void PhysicsWorld::stepBodies() {
     }
     if (!simulating) {
         // Nothing to simulate, but the broadphase still tidies its trees, which keeps rays fast.
-        broadphase_->calculateOverlappingPairs(dispatcher_.get());
+        // Finding its pairs, which tidies them, also finds every pair of a crowd, which costs as
+        // much as the crowd's moves: so that is done only every few steps, and between them the
+        // tree of what moves, which a crowd keeps changing, is tidied as much without it.
+        if (++stepsWithoutPairs_ % kStepsPerPairing == 0)
+            broadphase_->calculateOverlappingPairs(dispatcher_.get());
+        else
+            broadphase_->m_sets[0].optimizeIncremental(1);
         return;
     }
     for (RigidBody* body : bodies_)
@@ -534,42 +591,55 @@ bool PhysicsWorld::sweep(const btConvexShape& shape, const glm::vec3& from, cons
     const glm::vec3 motion = to - from;
     const float length = glm::length(motion);
     if (!(length > 1e-6f)) return false;
-    const btQuaternion upright = btQuaternion::getIdentity();
-    const btTransform start(upright, toBullet(from));
-    const btTransform end(upright, toBullet(to));
-    FirstBlockingContact first(self, toBullet(motion / length));
     const auto* capsule = shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE
                               ? static_cast<const btCapsuleShape*>(&shape)
                               : nullptr;
-    if (capsule && capsule->getUpAxis() == 1) {
-        if (landsCheaply(*capsule, from, motion, self, hit)) return hit.collider != nullptr;
-        // What the capsule may meet, as Bullet's sweep would find it, less the boxes it plainly
-        // misses.
-        for (const btCollisionObject* object : candidates_) {
-            if (first.m_closestHitFraction == 0) break;
-            btCollisionObject* other = const_cast<btCollisionObject*>(object);
-            btCollisionWorld::objectQuerySingle(&shape, start, end, other,
-                                                other->getCollisionShape(),
-                                                other->getWorldTransform(), first, 0);
+    const bool upright = capsule && capsule->getUpAxis() == 1;
+    SweepContact contact;
+    const btCollisionObject* met =
+        upright ? meetCheaply(*capsule, from, motion, self, contact) : nullptr;
+    int triangle = -1;
+    if (!upright || !candidates_.empty()) {
+        const btTransform start(btQuaternion::getIdentity(), toBullet(from));
+        const btTransform end(btQuaternion::getIdentity(), toBullet(to));
+        FirstBlockingContact first(self, toBullet(motion / length));
+        if (upright) {
+            // Bullet's sweep, only against what could not be told here, and only for a nearer
+            // hit.
+            if (met) first.m_closestHitFraction = contact.distance / length;
+            for (const btCollisionObject* object : candidates_) {
+                if (first.m_closestHitFraction == 0) break;
+                btCollisionObject* other = const_cast<btCollisionObject*>(object);
+                btCollisionWorld::objectQuerySingle(&shape, start, end, other,
+                                                    other->getCollisionShape(),
+                                                    other->getWorldTransform(), first, 0);
+            }
+        } else {
+            bullet_->convexSweepTest(&shape, start, end, first);
         }
-    } else {
-        bullet_->convexSweepTest(&shape, start, end, first);
+        if (first.object) {
+            met = first.object;
+            contact = {first.m_closestHitFraction * length, first.point, first.hitNormal};
+            triangle = first.triangle;
+        }
     }
-    if (!first.hasHit()) return false;
-    hit.distance = first.m_closestHitFraction * length;
-    hit.point = toGlm(first.point);
-    hit.normal = toGlm(first.hitNormal);
-    hit.collider = colliderOf(first.object);
-    hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, first.triangle);
+    if (!met) return false;
+    hit.distance = contact.distance;
+    hit.point = toGlm(contact.point);
+    hit.normal = toGlm(contact.normal);
+    hit.collider = colliderOf(met);
+    hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, triangle);
     return true;
 }
 
-// Most of a character controller's sweeps pass over the ground or come down onto it, with
-// nothing else near: one box, or nothing at all. Those are answered without Bullet's sweep; true
-// when answered, with `hit.collider` null for no hit. Otherwise `candidates_` holds the solid
-// colliders the sweep may meet, in the order Bullet's broadphase visits them.
-bool PhysicsWorld::landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
-                                const glm::vec3& motion, const SceneObject& self, SweepHit& hit) {
+// Most of a character controller's sweeps pass over the ground, come down onto it or pass other
+// controllers by: boxes and upright capsules, which are answered without Bullet's sweep. Returns
+// the nearest solid collider the sweep plainly meets, with where in `contact`, or null; and
+// leaves in `candidates_` the solid colliders only Bullet's sweep can tell about, in the order
+// Bullet's broadphase visits them.
+const btCollisionObject* PhysicsWorld::meetCheaply(const btCapsuleShape& capsule,
+                                                   const glm::vec3& from, const glm::vec3& motion,
+                                                   const SceneObject& self, SweepContact& contact) {
     const btVector3 start = toBullet(from);
     const btVector3 way = toBullet(motion);
     const btScalar radius = capsule.getRadius();
@@ -581,44 +651,27 @@ bool PhysicsWorld::landsCheaply(const btCapsuleShape& capsule, const glm::vec3& 
     high.setMax(start + way);
     const btDbvtVolume swept = btDbvtVolume::FromMM(low - reach, high + reach);
     candidates_.clear();
-    const btCollisionObject* lands = nullptr;
-    bool unsure = false;
-    btScalar distance = 0;
-    btVector3 point;
-    btVector3 normal;
+    const btCollisionObject* met = nullptr;
     const auto visit = [&](const btBroadphaseProxy& proxy) {
         const btCollisionObject* object = objectOf(&proxy);
         if (!blocks(colliderOf(object), self)) return;
-        if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar d;
-            btVector3 p;
-            btVector3 n;
-            const Meeting meeting = meetBox(capsule, start, way, *object, d, p, n);
-            if (meeting == Meeting::kMisses) return;
-            if (meeting == Meeting::kLands && !lands) {
-                lands = object;
-                distance = d;
-                point = p;
-                normal = n;
-            } else {
-                unsure = true;
-            }
-        } else {
-            unsure = true;
+        SweepContact meeting;
+        switch (meetShape(capsule, start, way, *object, meeting)) {
+            case Meeting::kMisses:
+                return;
+            case Meeting::kMeets:
+                if (!met || meeting.distance < contact.distance) {
+                    met = object;
+                    contact = meeting;
+                }
+                return;
+            case Meeting::kUnsure:
+                candidates_.push_back(object);
+                return;
         }
-        candidates_.push_back(object);
     };
-    for (const btDbvt& tree : broadphase_->m_sets)
-        walkOverlapping(tree.m_root, swept, boxStack_, visit);
-    hit.collider = nullptr;
-    if (unsure) return false;
-    if (!lands) return true;
-    hit.distance = distance;
-    hit.point = toGlm(point);
-    hit.normal = toGlm(normal);
-    hit.collider = colliderOf(lands);
-    hit.surfaceNormal = hit.collider->surfaceNormal(hit.point, hit.normal, -1);
-    return true;
+    visitOverlapping(swept, visit);
+    return met;
 }
 
 bool PhysicsWorld::deepestPenetration(btCollisionObject& object, const SceneObject& self,

@@ -14,6 +14,7 @@
 class btCapsuleShape;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
+struct btDbvtAabbMm;
 struct btDbvtNode;
 class btCollisionObject;
 class btCollisionShape;
@@ -29,6 +30,7 @@ class CharacterController;
 class Collider;
 class RigidBody;
 struct RaycastHit;
+struct SweepContact;
 
 // What a swept shape met first.
 struct SweepHit {
@@ -89,6 +91,14 @@ public:
     // The deepest overlap of `object` with a solid collider not under `self`, as the move that
     // would end it; false when it overlaps nothing.
     bool deepestPenetration(btCollisionObject& object, const SceneObject& self, glm::vec3& pushOut);
+    // Also for the character controller: the colliders in the box from `low` to `high` are
+    // gathered from the broadphase once, and the sweeps and the placement of `mover` that stay
+    // inside the box look only at them, until forgetGathered() or until anything else changes in
+    // the broadphase. A move's many sweeps so walk Bullet's trees once.
+    void gatherAround(const Collider& mover, const glm::vec3& low, const glm::vec3& high);
+    // Trees this small are walked as fast as gathered colliders are looked through.
+    bool worthGathering() const;
+    void forgetGathered();
 
     // Membership, kept by the components as they are enabled and disabled.
     void add(Collider& collider);
@@ -109,6 +119,12 @@ public:
     void removeSimulated(btRigidBody& body);
 
     std::size_t colliderCount() const { return colliders_.size(); }
+    // The character controllers that the solid collider, where it now is, comes within the skin
+    // width of: those its arrival or move warns that they may be overlapped.
+    std::vector<CharacterController*> controllersNear(const Collider& collider);
+    // A controller's skin may have grown: the search for controllers near a collider reaches as
+    // far as the widest skin.
+    void noteSkinWidth(float width);
 
 private:
     void addToBullet(Collider& collider);
@@ -123,8 +139,13 @@ private:
     bool overlaps(Collider& a, Collider& b);
     void dropSimulationOf(const Collider& collider);
     void warnControllersNear(const Collider& collider);
-    bool landsCheaply(const btCapsuleShape& capsule, const glm::vec3& from, const glm::vec3& motion,
-                      const SceneObject& self, SweepHit& hit);
+    template <class Visit>
+    void visitControllersNear(const Collider& collider, Visit visit);
+    template <class Visit>
+    void visitOverlapping(const btDbvtAabbMm& box, Visit visit);
+    const btCollisionObject* meetCheaply(const btCapsuleShape& capsule, const glm::vec3& from,
+                                         const glm::vec3& motion, const SceneObject& self,
+                                         SweepContact& contact);
 
     // Bullet's pieces, destroyed in the reverse order of their making.
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -137,10 +158,19 @@ private:
     std::vector<CharacterController*> controllers_;
     std::vector<RigidBody*> bodies_;
     bool attachmentsDirty_ = false;
+    unsigned stepsWithoutPairs_ = 0;  // fixed steps with nothing simulated
+    float widestSkin_ = 0.f;          // of the controllers, as of the last sync or since
     TriggerTracker triggers_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_;  // kept to spare allocations
     std::vector<const btDbvtNode*> boxStack_;                    // likewise
     std::vector<const btCollisionObject*> candidates_;           // likewise
+    struct Neighbourhood {
+        const Collider* mover = nullptr;  // null: nothing gathered
+        btVector3 low{0, 0, 0};
+        btVector3 high{0, 0, 0};
+        std::vector<const btDbvtNode*> leaves;
+    };
+    Neighbourhood neighbourhood_;
 };
 
 }  // namespace engine

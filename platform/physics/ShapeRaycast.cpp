@@ -85,8 +85,10 @@ bool capsule(const btCapsuleShape& shape, const btTransform& pose, const btVecto
     const btVector3 b = pose(axis);
     if ((origin - nearestOnSegment(origin, a, b)).length2() <= radius * radius) return false;
 
-    btScalar t =
-        std::min(enterBall(origin, direction, a, radius), enterBall(origin, direction, b, radius));
+    // The capsule lies inside the endless cylinder round its axis: a ray that never enters that
+    // cylinder, or enters it out of reach, misses the capsule, and one that enters it on the
+    // capsule's side enters the capsule there. Only the others need the end balls.
+    btScalar t = kNever;
     const btVector3 ab = b - a;
     const btScalar length2 = ab.length2();
     if (length2 > 0) {
@@ -98,12 +100,17 @@ bool capsule(const btCapsuleShape& shape, const btTransform& pose, const btVecto
         const btScalar qb = length2 * direction.dot(ao) - abAo * abDir;
         const btScalar qc = length2 * ao.length2() - abAo * abAo - radius * radius * length2;
         const btScalar square = qb * qb - qa * qc;
-        if (qa > kParallel && square >= 0) {
+        if (qa > kParallel) {
+            if (square < 0) return false;
             const btScalar s = (-qb - std::sqrt(square)) / qa;
+            if (s > reach) return false;
             const btScalar along = abAo + s * abDir;
-            if (s >= 0 && along >= 0 && along <= length2) t = std::min(t, s);
+            if (s >= 0 && along >= 0 && along <= length2) t = s;
         }
     }
+    if (t == kNever)
+        t = std::min(enterBall(origin, direction, a, radius),
+                     enterBall(origin, direction, b, radius));
     if (t > reach) return false;
     const btVector3 point = origin + direction * t;
     distance = t;
