@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL.h>
-
 #include "platform/input/InputSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -25,10 +23,7 @@ WindowLoop::WindowLoop(GameSession& session, Display& display, InputRecorder* re
 }
 
 WindowLoop::Clock WindowLoop::realClock() {
-    return [] {
-        return static_cast<double>(SDL_GetPerformanceCounter()) /
-               static_cast<double>(SDL_GetPerformanceFrequency());
-    };
+    return [] { return engine::Window::seconds(); };
 }
 
 void WindowLoop::matchScreenToWindow() {
@@ -37,12 +32,11 @@ void WindowLoop::matchScreenToWindow() {
 }
 
 bool WindowLoop::takeInput(bool feedToGame) {
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &windowWidth, &windowHeight);
-    events_.poll({static_cast<float>(display_.window().width()),
-                  static_cast<float>(display_.window().height())},
-                 {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, frameEvents_);
+    const engine::Window& window = display_.window();
+    events_.poll(
+        {static_cast<float>(window.width()), static_cast<float>(window.height())},
+        {static_cast<float>(window.pointWidth()), static_cast<float>(window.pointHeight())},
+        frameEvents_);
     if (frameEvents_.resized) {
         matchScreenToWindow();
         if (recorder_ && feedToGame)

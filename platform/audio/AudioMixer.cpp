@@ -1,5 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <SDL.h>
 
 namespace engine {
 
@@ -47,7 +46,7 @@ private:
                   bool loop, int frames);
     const Samples* samplesOf(const AudioClip& clip);
 
-    SDL_AudioDeviceID device_ = 0;
+    std::uint32_t device_ = 0;  // SDL's audio device; 0 while none is open
     int rate_ = 44100;
     std::vector<float> queued_;
     std::vector<float>* buffer_ = nullptr;  // the one render() fills

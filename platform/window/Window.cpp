@@ -81,6 +81,23 @@ int Window::height() const {
     return h;
 }
 
+int Window::pointWidth() const {
+    int w = 0;
+    SDL_GetWindowSize(window_, &w, nullptr);
+    return w;
+}
+
+int Window::pointHeight() const {
+    int h = 0;
+    SDL_GetWindowSize(window_, nullptr, &h);
+    return h;
+}
+
+double Window::seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 void* Window::glProc(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 namespace engine {
 
@@ -26,13 +28,21 @@ public:
     // The drawable size in pixels, which may differ from the window's on a high-density display.
     int width() const;
     int height() const;
+    // The window's size in the units its pointer events come in (points, on a high-density
+    // display fewer than the drawable's pixels).
+    int pointWidth() const;
+    int pointHeight() const;
+    // Seconds on the display's steady clock, from any fixed start: what paces the window loop.
+    static double seconds();
     // Where the GL calls come from.
     static void* glProc(const char* name);
 
 private:
+#ifndef __EMSCRIPTEN__
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool videoStarted_ = false;
+#endif
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <map>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 #include <glm/vec2.hpp>
 
 #include "platform/input/InputEvent.h"
@@ -27,6 +29,7 @@ public:
     void poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame);
 
 private:
+#ifndef __EMSCRIPTEN__
     void take(const SDL_Event& event, Frame& frame);
     glm::vec2 mousePoint(int x, int y) const;
     glm::vec2 fingerPoint(float x, float y) const;
@@ -35,6 +38,7 @@ private:
     glm::vec2 size_{1.f};
     glm::vec2 windowSize_{1.f};
     std::map<SDL_FingerID, int> fingers_;
+#endif
 };
 
 }  // namespace engine
