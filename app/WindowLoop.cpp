@@ -33,9 +33,10 @@ void WindowLoop::matchScreenToWindow() {
 
 bool WindowLoop::takeInput(bool feedToGame) {
     const engine::Window& window = display_.window();
-    events_.poll({static_cast<float>(window.width()), static_cast<float>(window.height())},
-                 {static_cast<float>(window.pointWidth()), static_cast<float>(window.pointHeight())},
-                 frameEvents_);
+    events_.poll(
+        {static_cast<float>(window.width()), static_cast<float>(window.height())},
+        {static_cast<float>(window.pointWidth()), static_cast<float>(window.pointHeight())},
+        frameEvents_);
     if (frameEvents_.resized) {
         matchScreenToWindow();
         if (recorder_ && feedToGame)

@@ -27,7 +27,7 @@ constexpr const char* kDataDir = "/data";
 
 // clang-format off
 EM_JS(void, gravelight_open_link, (const char* url), {
-    window.open(UTF8ToString(url), '_blank', 'noopener');
+    window.open(UTF8ToString(url), "_blank", "noopener");
 });
 
 // Writes /data to IndexedDB. A write asked for while one is under way follows it, so the last
@@ -54,14 +54,14 @@ EM_JS(void, gravelight_mount_store, (const char* folder), {
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
     FS.syncfs(true, function(error) {
-        if (error) console.error('[error] page: cannot read the saved store: ' + error);
+        if (error) console.error("[error] page: cannot read the saved store: " + error);
         Module._gravelight_page_start();
     });
 });
 
 // A line the page shows in place of the game when it cannot start.
 EM_JS(void, gravelight_show_failure, (const char* line), {
-    const message = document.getElementById('failure');
+    const message = document.getElementById("failure");
     if (message) {
         message.textContent = UTF8ToString(line);
         message.hidden = false;

@@ -94,8 +94,14 @@ export class PageDriver {
             if (last.found && holds(last)) return last;
             await this.frames(1);
         }
+        // What may stand over it: the prompts and the ads' covers.
+        const over = [];
+        for (const cover of ['/Canvas/PrivacyPanel', '/AdsSdkCover', '/AdsManager/LoadingAdPanel']) {
+            const found = await this.probe(cover);
+            if (found.found && found.active) over.push(cover);
+        }
         throw new Error(`${objectPath} did not come as waited for within ${seconds} s: ` +
-                        JSON.stringify(last));
+                        `${JSON.stringify(last)}; shown over it: ${over.join(', ') || 'nothing known'}`);
     }
 
     reachable(objectPath) {

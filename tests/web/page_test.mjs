@@ -55,7 +55,8 @@ async function playThePage(driver) {
     const reloaded = game.lines.length;
     await driver.reload();
     await game.waitForLine(/page: scene Splash shown/, {from: reloaded});
-    // Accepted once, the prompt stays away.
+    // The prompt comes at every start, as it does on the desktop.
+    await driver.tap('/Canvas/PrivacyPanel/AcceptButton');
     await driver.tap('/Canvas/StartButton');
     await game.waitForLine(/page: scene MainMenu shown/, {from: reloaded});
     await driver.tap('/Canvas/MainPanel/SettingsButton');
