@@ -75,6 +75,13 @@ export class PageDriver {
         this.cover = null;
     }
 
+    // The page's viewport changed, as a phone turned round changes it.
+    async turn(viewport) {
+        this.viewport = viewport;
+        await this.page.setViewport(viewport);
+        await this.frames(3);
+    }
+
     // What the game says of the object at `objectPath` (app/web/PageProbe.h).
     async probe(objectPath) {
         const answer = await this.page.evaluate(
@@ -175,7 +182,7 @@ export class PageDriver {
             throw new Error(`the picture "${name}" is blank: ${JSON.stringify(look)}`);
         if (this.picturesFolder) {
             fs.mkdirSync(this.picturesFolder, {recursive: true});
-            const file = path.join(this.picturesFolder, `${name}.png`);
+            const file = path.join(this.picturesFolder, `page_${name}.png`);
             fs.writeFileSync(file, Buffer.from(png, 'base64'));
         }
     }

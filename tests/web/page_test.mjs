@@ -2,8 +2,8 @@
 // the DevTools protocol as a phone's player plays it: the privacy prompt accepted, the menu, the
 // music volume set with a drag of its slider, the page hidden (the game goes to the background
 // and its store is written to IndexedDB), a reload that finds the volume kept, the prologue
-// started, a walk on the stick while a second finger looks round, and pictures that are not
-// blank. The page is served from a loopback server of the test's own; the page's console is the
+// started, a walk on the stick while a second finger looks round, the phone turned on its side,
+// and pictures that are not blank. The page is served from a loopback server of the test's own; the page's console is the
 // test's view of the game, which it waits on line by line (with a time limit, never a sleep).
 //
 //   node tests/web/page_test.mjs [BUILD_FOLDER] [--pictures FOLDER]
@@ -92,6 +92,14 @@ async function playThePage(driver) {
     if (walked < 0.5) throw new Error(`the stick walked the player only ${walked} m`);
     if (turned < 5) throw new Error(`the second finger turned the player only ${turned} degrees`);
     await driver.picture('walked');
+
+    // The phone turned on its side: the canvas follows the page, and the controls keep to the
+    // new screen's corners.
+    await driver.turn({...kPhone, width: kPhone.height, height: kPhone.width});
+    const sideways = await driver.waitForProbe(`${kChapter}/Player/Canvas/Joystick`, (found) =>
+        found.rect[1] + found.rect[3] <= kPhone.width && found.rect[0] < kPhone.height / 2);
+    console.log(`sideways the stick is at ${sideways.rect.map((v) => v.toFixed(0)).join(', ')}`);
+    await driver.picture('sideways');
 }
 
 function centre([left, top, width, height]) {
