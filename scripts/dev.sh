@@ -2,6 +2,10 @@
 # Set-up on a fresh Debian 12 machine, run as root:
 #   scripts/dev.sh play   installs what the game needs, builds it and starts it
 #   scripts/dev.sh test   installs what the tests need, builds everything and runs every test
+#   scripts/dev.sh web [--address ADDRESS] [--port PORT]
+#                         builds the web build into build/web and serves it on
+#                         http://127.0.0.1:8080/ (or ADDRESS and PORT: 0.0.0.0 lets a phone on
+#                         the same network open it at the machine's address)
 # Both skip packages already installed, and the build only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +18,16 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
+# The web build: Debian's emscripten and Node, and what unpacks Debian's sources and makes
+# SQLite's single file from them (scripts/web_sources.sh).
+web_packages=(emscripten nodejs dpkg-dev tcl python3)
 
+# Installs the packages named (the game's by default) that are not installed yet.
 install_missing() {
+    local wanted=("$@")
+    [ $# -gt 0 ] || wanted=("${packages[@]}")
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done
@@ -36,6 +46,13 @@ build() {
     cmake --build --preset "$preset" "$@"
 }
 
+# The web build, from Debian's emscripten and the Debian sources of the libraries it compiles.
+build_web() {
+    install_missing "${web_packages[@]}"
+    scripts/web_sources.sh
+    build web
+}
+
 case "${1:-}" in
     play)
         install_missing
@@ -48,6 +65,9 @@ case "${1:-}" in
         jobs=$(nproc)
         build default
         ctest --preset default -j "$jobs"
+        # The web build plays each chapter as the native one does, to the same log.
+        build_web
+        ctest --preset web -j "$jobs"
         # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
         build asan
         ctest --preset asan -j "$jobs"
@@ -55,8 +75,25 @@ case "${1:-}" in
         build fuzz
         ctest --preset fuzz -j "$jobs"
         ;;
+    web)
+        shift
+        address=127.0.0.1
+        port=8080
+        while [ $# -gt 0 ]; do
+            case "$1" in
+                --address) address=$2; shift 2 ;;
+                --port) port=$2; shift 2 ;;
+                *) echo "scripts/dev.sh web: unknown option $1 (--address ADDRESS, --port PORT)" >&2
+                   exit 2 ;;
+            esac
+        done
+        install_missing
+        build_web
+        echo "the web build is in build/web; serving it on http://$address:$port/ (Ctrl-C stops)"
+        exec python3 -m http.server --bind "$address" --directory build/web "$port"
+        ;;
     *)
-        echo "usage: scripts/dev.sh play [game arguments] | test" >&2
+        echo "usage: scripts/dev.sh play [game arguments] | test | web [--address A] [--port P]" >&2
         exit 2
         ;;
 esac
