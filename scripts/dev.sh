@@ -18,9 +18,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 xvfb xauth
 )
-# The web build: Debian's emscripten and Node, and what unpacks Debian's sources and makes
-# SQLite's single file from them (scripts/web_sources.sh).
-web_packages=(emscripten nodejs dpkg-dev tcl python3)
+# The web build: Debian's emscripten and Node, what unpacks Debian's sources and makes
+# SQLite's single file from them (scripts/web_sources.sh), and the Chromium its page's test plays
+# it in.
+web_packages=(emscripten nodejs dpkg-dev tcl python3 chromium)
 
 # Installs the packages named (the game's by default) that are not installed yet.
 install_missing() {
@@ -65,8 +66,12 @@ case "${1:-}" in
         jobs=$(nproc)
         build default
         ctest --preset default -j "$jobs"
-        # The web build plays each chapter as the native one does, to the same log.
+        # The web build plays each chapter as the native one does, to the same log, and its
+        # page plays by touch in headless Chromium (the driver's packages from tests/web's lock).
         build_web
+        # Debian's Node comes without npm, which a Node from elsewhere may bring along.
+        command -v npm >/dev/null || install_missing npm
+        npm ci --prefix tests/web --no-audit --no-fund
         ctest --preset web -j "$jobs"
         # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
         build asan
