@@ -141,6 +141,24 @@ export class PageDriver {
         await this.touches([], 'touchEnd', 3);
     }
 
+    // A key pressed and let go, by its place on the keyboard ("Escape", "KeyW").
+    async key(code) {
+        await this.page.keyboard.down(code);
+        await this.frames(3);
+        await this.page.keyboard.up(code);
+        await this.frames(3);
+    }
+
+    // The mouse's left button down on the control's centre and up again.
+    async click(objectPath) {
+        const {rect} = await this.reachable(objectPath);
+        await this.page.mouse.move(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+        await this.page.mouse.down();
+        await this.frames(3);
+        await this.page.mouse.up();
+        await this.frames(3);
+    }
+
     async drag(from, to, steps) {
         await this.touches([{id: 1, at: from}], 'touchStart', 3);
         for (let step = 1; step <= steps; ++step) {

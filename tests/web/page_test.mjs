@@ -3,7 +3,7 @@
 // music volume set with a drag of its slider, the page hidden (the game goes to the background
 // and its store is written to IndexedDB), a reload that finds the volume kept, the prologue
 // started, a walk on the stick while a second finger looks round, the phone turned on its side,
-// and pictures that are not blank. The page is served from a loopback server of the test's own; the page's console is the
+// the pause by the Escape key and the resume by a mouse click, and pictures that are not blank. The page is served from a loopback server of the test's own; the page's console is the
 // test's view of the game, which it waits on line by line (with a time limit, never a sleep).
 //
 //   node tests/web/page_test.mjs [BUILD_FOLDER] [--pictures FOLDER]
@@ -100,6 +100,12 @@ async function playThePage(driver) {
         found.rect[1] + found.rect[3] <= kPhone.width && found.rect[0] < kPhone.height / 2);
     console.log(`sideways the stick is at ${sideways.rect.map((v) => v.toFixed(0)).join(', ')}`);
     await driver.picture('sideways');
+
+    // A computer's browser: the Escape key pauses, the mouse's click on RESUME goes on.
+    await driver.key('Escape');
+    await driver.waitForProbe('/PauseCanvas/PausePanel', (found) => found.active);
+    await driver.click('/PauseCanvas/PausePanel/ResumeButton');
+    await driver.waitForProbe('/PauseCanvas/PausePanel', (found) => !found.active);
 }
 
 function centre([left, top, width, height]) {
