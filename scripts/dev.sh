@@ -62,7 +62,9 @@ case "${1:-}" in
         exec build/default/app/gravelight "$@"
         ;;
     test)
+        # Node first: the native build's configure finds it for the web tests.
         install_missing
+        install_missing "${web_packages[@]}"
         jobs=$(nproc)
         build default
         ctest --preset default -j "$jobs"

@@ -52,30 +52,75 @@ struct Reduced {
 };
 
 Reduced reduce(double x) {
-    double k = x * kTwoOverPi;
-    k = k < 0.0 ? -__builtin_floor(0.5 - k) : __builtin_floor(k + 0.5);
-    const double r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    double quarter = __builtin_fmod(k, 4.0);
-    if (quarter < 0.0) quarter += 4.0;
-    return {r, static_cast<int>(quarter)};
+    const double turns = x * kTwoOverPi;
+    double k = 0.0;
+    int quarter = 0;
+    if (absolute(turns) < 0x1p30) {
+        const long long whole = static_cast<long long>(turns < 0.0 ? turns - 0.5 : turns + 0.5);
+        k = static_cast<double>(whole);
+        quarter = static_cast<int>(whole & 3);
+    } else {
+        k = __builtin_floor(turns + 0.5);
+        double modulo = __builtin_fmod(k, 4.0);
+        if (modulo < 0.0) modulo += 4.0;
+        quarter = static_cast<int>(modulo);
+    }
+    return {((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3, quarter};
 }
 
-// The Taylor series of sine and cosine on |r| <= pi/4, nested (sin r = r (1 - r^2/(2 3) (1 -
-// r^2/(4 5) (...)))), to the term below a double's last bit.
+// The Taylor coefficients, (-1)^n / (2n+1)! for the sine and (-1)^n / (2n)! for the cosine,
+// worked out by the compiler in IEEE double arithmetic, the same on every build.
+constexpr int kTerms = 12;
+struct Coefficients {
+    double sine[kTerms];
+    double cosine[kTerms];
+};
+
+constexpr Coefficients taylorCoefficients() {
+    Coefficients c{};
+    double factorial = 1.0;
+    for (int n = 1; n < 2 * kTerms + 2; ++n) {
+        factorial *= n;
+        const double term = ((n / 2) % 2 == 0 ? 1.0 : -1.0) / factorial;
+        if (n % 2 == 1 && n > 1) c.sine[(n - 1) / 2 - 1] = term;
+        if (n % 2 == 0) c.cosine[n / 2 - 1] = term;
+    }
+    return c;
+}
+
+constexpr Coefficients kTaylor = taylorCoefficients();
+
+// Sine and cosine on |r| <= pi/4, to the term below a double's last bit.
 double sineOfReduced(double r) {
     const double r2 = r * r;
-    double product = 1.0;
-    for (int n = 23; n >= 3; n -= 2)
-        product = 1.0 - r2 / (n * (n - 1)) * product;
-    return r * product;
+    double sum = kTaylor.sine[kTerms - 1];
+    for (int n = kTerms - 2; n >= 0; --n)
+        sum = kTaylor.sine[n] + r2 * sum;
+    return r == 0.0 ? r : r + r * r2 * sum;  // -0 keeps its sign
 }
 
 double cosineOfReduced(double r) {
     const double r2 = r * r;
-    double product = 1.0;
-    for (int n = 24; n >= 2; n -= 2)
-        product = 1.0 - r2 / (n * (n - 1)) * product;
-    return product;
+    double sum = kTaylor.cosine[kTerms - 1];
+    for (int n = kTerms - 2; n >= 0; --n)
+        sum = kTaylor.cosine[n] + r2 * sum;
+    return 1.0 + r2 * sum;
+}
+
+// The sine of x plus `quarters` quarter turns: cos x is the sine a quarter turn on.
+double sineTurned(double x, int quarters) {
+    if (!isFinite(x)) return x - x;
+    const Reduced reduced = reduce(x);
+    switch ((reduced.quarter + quarters) & 3) {
+        case 0:
+            return sineOfReduced(reduced.r);
+        case 1:
+            return cosineOfReduced(reduced.r);
+        case 2:
+            return -sineOfReduced(reduced.r);
+        default:
+            return -cosineOfReduced(reduced.r);
+    }
 }
 
 struct SineCosine {
@@ -84,20 +129,7 @@ struct SineCosine {
 };
 
 SineCosine sineCosine(double x) {
-    if (!isFinite(x)) return {x - x, x - x};
-    const Reduced reduced = reduce(x);
-    const double s = sineOfReduced(reduced.r);
-    const double c = cosineOfReduced(reduced.r);
-    switch (reduced.quarter) {
-        case 0:
-            return {s, c};
-        case 1:
-            return {c, -s};
-        case 2:
-            return {-s, -c};
-        default:
-            return {-c, s};
-    }
+    return {sineTurned(x, 0), sineTurned(x, 1)};
 }
 
 // atan on |t| <= 1: two halvings of the angle (atan t = 2 atan(t / (1 + sqrt(1 + t^2))))
@@ -143,11 +175,11 @@ double cathetus(double x) {
 extern "C" {
 
 double sin(double x) {
-    return sineCosine(x).sine;
+    return sineTurned(x, 0);
 }
 
 double cos(double x) {
-    return sineCosine(x).cosine;
+    return sineTurned(x, 1);
 }
 
 void sincos(double x, double* sine, double* cosine) {
@@ -157,11 +189,11 @@ void sincos(double x, double* sine, double* cosine) {
 }
 
 float sinf(float x) {
-    return static_cast<float>(sineCosine(x).sine);
+    return static_cast<float>(sineTurned(x, 0));
 }
 
 float cosf(float x) {
-    return static_cast<float>(sineCosine(x).cosine);
+    return static_cast<float>(sineTurned(x, 1));
 }
 
 void sincosf(float x, float* sine, float* cosine) {
