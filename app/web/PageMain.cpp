@@ -54,7 +54,7 @@ EM_JS(void, gravelight_persist_store, (), {
         Module._gravelight_page_store_written(error ? 0 : 1);
         if (Module.storeWriteAgain) {
             Module.storeWriteAgain = false;
-            _gravelight_persist_store();
+            gravelight_persist_store();
         }
     });
 });
