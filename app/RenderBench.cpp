@@ -45,14 +45,20 @@ int benchRender(GameSession& session, Display* display, std::ostream& out, std::
         err << "gravelight: no frame was drawn (the game quit at once)\n";
         return 2;
     }
+    out << renderFigures(session.engine().activeSceneName(), milliseconds,
+                         display->window().width(), display->window().height())
+        << "\n";
+    return 0;
+}
+
+std::string renderFigures(const std::string& scene, const std::vector<double>& milliseconds,
+                          int width, int height) {
     char line[160];
     std::snprintf(line, sizeof line,
-                  "render %s: %zu frames at %d x %d, median %.2f ms, 95th percentile %.2f ms\n",
-                  session.engine().activeSceneName().c_str(), milliseconds.size(),
-                  display->window().width(), display->window().height(),
-                  percentile(milliseconds, 0.5), percentile(milliseconds, 0.95));
-    out << line;
-    return 0;
+                  "render %s: %zu frames at %d x %d, median %.2f ms, 95th percentile %.2f ms",
+                  scene.c_str(), milliseconds.size(), width, height, percentile(milliseconds, 0.5),
+                  percentile(milliseconds, 0.95));
+    return line;
 }
 
 }  // namespace gravelight

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/Display.h"
 #include "app/GameSession.h"
@@ -11,5 +13,10 @@ namespace gravelight {
 // prints the median and 95th-percentile frame times of the drawing. In the window's `display`,
 // or headless on an offscreen one (none given). Returns the exit status.
 int benchRender(GameSession& session, Display* display, std::ostream& out, std::ostream& err);
+
+// The line the benchmark prints for the frame times drawn of `scene` (at least one): "render
+// SCENE: N frames at W x H, median M ms, 95th percentile P ms". The page's benchmark says the same.
+std::string renderFigures(const std::string& scene, const std::vector<double>& milliseconds,
+                          int width, int height);
 
 }  // namespace gravelight

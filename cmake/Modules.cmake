@@ -47,9 +47,21 @@ function(gravelight_module_include folder out)
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
-# gravelight_module(NAME DIR DEPENDENCIES...): the modules and libraries NAME really uses.
+# gravelight_module(NAME DIR DEPENDENCIES... [DESKTOP_ONLY SOURCES...]): the modules and
+# libraries NAME really uses. The web build (emscripten) leaves out the sources named
+# DESKTOP_ONLY (those on SDL2, SDL2_ttf or libcurl) and compiles the folder's web/ sub-folder in
+# their place: the browser's side of the same headers.
 function(gravelight_module name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 module "" "" "DESKTOP_ONLY")
+  set(uses ${module_UNPARSED_ARGUMENTS})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  if(EMSCRIPTEN)
+    foreach(desktop_source IN LISTS module_DESKTOP_ONLY)
+      list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${desktop_source}")
+    endforeach()
+    file(GLOB web_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/web/*.cpp")
+    list(APPEND sources ${web_sources})
+  endif()
   if(NOT sources)
     return()  # a module whose first file is yet to be written
   endif()
@@ -60,11 +72,11 @@ function(gravelight_module name dir)
   target_compile_options(${name} PRIVATE ${GRAVELIGHT_WARNINGS})
   target_compile_definitions(${name} PUBLIC
     GRAVELIGHT_CONTENT_DIR="${GRAVELIGHT_CONTENT_DIR}")
-  if(ARGN)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+  if(uses)
+    target_link_libraries(${name} PUBLIC ${uses})
   endif()
   set_property(GLOBAL APPEND PROPERTY GRAVELIGHT_MODULES ${name})
-  set_property(GLOBAL PROPERTY GRAVELIGHT_USES_${name} ${ARGN})
+  set_property(GLOBAL PROPERTY GRAVELIGHT_USES_${name} ${uses})
 endfunction()
 
 # The modules `modules` stand on, themselves included, each once.

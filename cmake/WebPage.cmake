@@ -25,3 +25,19 @@ function(gravelight_web_page)
   configure_file(/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
     "${CMAKE_BINARY_DIR}/DejaVuSans-Bold.ttf" COPYONLY)
 endfunction()
+
+# The page played by touch in Debian's headless Chromium (tests/web/page_test.mjs, on
+# puppeteer-core from tests/web's package-lock: `npm ci --prefix tests/web`). Like the web
+# build's log comparisons it builds nothing, carries the label "web" and runs from
+# `ctest --preset web` once build/web is there (scripts/dev.sh test).
+function(gravelight_web_page_test)
+  find_program(GRAVELIGHT_NODE NAMES node nodejs)
+  if(NOT GRAVELIGHT_NODE OR NOT EXISTS /usr/bin/chromium)
+    return()  # no Node or no Chromium: the page's test is left out of this build
+  endif()
+  add_test(NAME web_page_played_by_touch
+    COMMAND "${GRAVELIGHT_NODE}" "${CMAKE_SOURCE_DIR}/tests/web/page_test.mjs"
+      "${CMAKE_SOURCE_DIR}/build/web" --pictures "${CMAKE_BINARY_DIR}/web-pictures")
+  # Chromium on SwiftShader takes the machine's cores: alone, so the game's frames keep up.
+  set_tests_properties(web_page_played_by_touch PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL ON)
+endfunction()

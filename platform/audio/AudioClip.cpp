@@ -1,6 +1,9 @@
 #include "platform/audio/AudioClip.h"
 
-#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/core/ContentCheck.h"
 #include "platform/core/Engine.h"
@@ -26,6 +29,58 @@ namespace {
 
 }  // namespace
 
+std::uint32_t AudioClip::littleEndian(std::string_view bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The RIFF chunks of a WAV file read here, the same on every platform, so a clip is as long on
+// the web as on the desktop: its "fmt " chunk (integer or floating-point samples, plain or in
+// the extensible form) and its "data" chunk.
+bool AudioClip::readPcm(std::string_view wav, Pcm& format, std::string& reason) {
+    constexpr std::uint32_t kPcm = 1, kFloat = 3, kExtensible = 0xfffe;
+    if (wav.size() < 12 || wav.substr(0, 4) != "RIFF" || wav.substr(8, 4) != "WAVE") {
+        reason = "not a RIFF WAVE file";
+        return false;
+    }
+    std::uint32_t blockAlign = 0;
+    for (std::size_t at = 12; at + 8 <= wav.size();) {
+        const std::string_view id = wav.substr(at, 4);
+        const std::uint32_t size = littleEndian(wav, at + 4, 4);
+        const std::size_t body = at + 8;
+        if (id == "fmt ") {
+            if (size < 16 || body + 16 > wav.size()) break;
+            std::uint32_t tag = littleEndian(wav, body, 2);
+            if (tag == kExtensible && size >= 26 && body + 26 <= wav.size())
+                tag = littleEndian(wav, body + 24, 2);  // the sub-format's first two bytes
+            const std::uint32_t bits = littleEndian(wav, body + 14, 2);
+            if ((tag != kPcm && tag != kFloat) || bits == 0 || bits % 8 != 0) {
+                reason = "samples of format " + std::to_string(tag) + " with " +
+                         std::to_string(bits) + " bits are not read";
+                return false;
+            }
+            format.channels = static_cast<int>(littleEndian(wav, body + 2, 2));
+            format.frequency = static_cast<int>(littleEndian(wav, body + 4, 4));
+            format.bits = static_cast<int>(bits);
+            format.floating = tag == kFloat;
+            blockAlign = static_cast<std::uint32_t>(format.channels) * (bits / 8);
+        } else if (id == "data") {
+            if (blockAlign == 0 || format.frequency <= 0) break;
+            // A data chunk cut short by the end of the file plays what is there.
+            const std::size_t bytes = std::min<std::size_t>(size, wav.size() - body);
+            format.frames = static_cast<std::uint32_t>(bytes / blockAlign);
+            format.data = wav.substr(body, format.frames * blockAlign);
+            return true;
+        }
+        at = body + size + (size & 1);  // chunks are padded to an even size
+        if (at < body) break;           // a size that wraps round
+    }
+    reason = blockAlign == 0 ? "no samples format" : "no samples";
+    return false;
+}
+
 std::filesystem::path AudioClip::pathOf(const std::string& name) {
     const Engine* engine = Engine::currentOrNull();
     const std::filesystem::path content =
@@ -43,27 +98,19 @@ bool AudioClip::readFile(const std::filesystem::path& file, std::string& bytes,
 
 std::unique_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file,
                                               std::string& error) {
-    // SDL reads and checks the file without an audio device; the samples are not kept.
+    // Only the format and the length are read; the samples are not kept.
     std::string wav;
     if (!readFile(file, wav, error)) return nullptr;
-    SDL_AudioSpec wavFormat{};
-    Uint8* samples = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &wavFormat,
-                        &samples, &bytes)) {
-        error = "cannot read sound " + file.string() + ": " + SDL_GetError();
-        return nullptr;
-    }
-    SDL_FreeWAV(samples);
-    const int bytesPerFrame = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
-    if (bytesPerFrame <= 0 || wavFormat.freq <= 0) {
-        error = "cannot read sound " + file.string() + ": no samples format";
+    Pcm format;
+    std::string reason;
+    if (!readPcm(wav, format, reason)) {
+        error = "cannot read sound " + file.string() + ": " + reason;
         return nullptr;
     }
     auto clip = std::make_unique<AudioClip>();
-    clip->frequency = wavFormat.freq;
-    clip->channels = wavFormat.channels;
-    clip->length = static_cast<float>(static_cast<double>(bytes / bytesPerFrame) / wavFormat.freq);
+    clip->frequency = format.frequency;
+    clip->channels = format.channels;
+    clip->length = static_cast<float>(static_cast<double>(format.frames) / format.frequency);
     clip->file = file;
     return clip;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Assets.h"
 
@@ -25,6 +27,20 @@ struct AudioClip : Asset {
     // The bytes of a WAV file, read as every content file is: a regular file of at most
     // kMaxBytes, so a pipe or a device named as a sound cannot hang the game.
     static bool readFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
+    // A WAV file's samples as they are in it: `frames` frames of `channels` interleaved samples,
+    // little-endian, of `bits` each (floating point when `floating`), at `frequency`.
+    struct Pcm {
+        int frequency = 0;
+        int channels = 0;
+        int bits = 0;
+        bool floating = false;
+        std::uint32_t frames = 0;
+        std::string_view data;  // within the file's bytes
+    };
+    // The format and samples of the WAV file `wav`; false, with the reason, for anything else.
+    static bool readPcm(std::string_view wav, Pcm& pcm, std::string& reason);
+    // The unsigned little-endian number of `size` bytes at `at`.
+    static std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int size);
     // Where the clip NAME lives: the running engine's content folder, sounds/NAME.wav.
     static std::filesystem::path pathOf(const std::string& name);
 };

@@ -45,8 +45,16 @@ public:
 
 private:
     void finish(WebRequest& request, const std::string& error);
-    void collectFinished();
     void reportFinished();
+
+    // The transfers themselves, on libcurl on the desktop (WebTransfers.cpp) and on the
+    // browser's fetch in the web build (web/WebTransfers.cpp): `url` is checked and resolved,
+    // of `scheme`; each transfer ends in finish().
+    void openTransfers();
+    void closeTransfers();
+    void startTransfer(WebRequest& request, const std::string& scheme, const std::string& url);
+    void cancelTransfer(WebRequest& request);
+    void moveTransfers();
 
     void* multi_ = nullptr;
     double timeoutSeconds_ = kDefaultTimeoutSeconds;

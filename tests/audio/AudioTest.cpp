@@ -78,6 +78,71 @@ TEST(AudioClipTest, AMissingOrBrokenFileIsRefusedWithItsPath) {
                          ": it is not a regular file (a pipe or a device)");
 }
 
+// The game reads the RIFF chunks itself, the same on the desktop and the web: chunks it has no
+// use for are stepped over (their odd sizes padded), floating-point and extensible formats are
+// read, a data chunk the file cuts short plays what is there, and compressed samples are
+// refused with their format named.
+TEST(AudioClipTest, TheFormatIsFoundAmongTheChunksOfTheFile) {
+    const std::string pcm = wavBytes(8000, 1, 16, 800);  // 0.1 s
+    const std::string chunks = pcm.substr(12, 24);       // "fmt " and its 16 bytes
+    const std::string data = pcm.substr(36);             // "data", its size, the samples
+    auto riff = [](const std::string& body) {
+        std::string bytes = "RIFF";
+        putLittleEndian(bytes, static_cast<std::uint32_t>(4 + body.size()), 4);
+        return bytes + "WAVE" + body;
+    };
+    auto withTag = [&](std::uint32_t tag, std::uint32_t bits) {
+        std::string format = chunks;
+        format[8] = static_cast<char>(tag & 0xff);
+        format[9] = static_cast<char>(tag >> 8);
+        format[22] = static_cast<char>(bits);
+        return format;
+    };
+    std::string extensible = "fmt ";
+    putLittleEndian(extensible, 40, 4);
+    extensible += withTag(0xfffe, 32).substr(8);
+    putLittleEndian(extensible, 22, 2);  // the extension's size
+    putLittleEndian(extensible, 32, 2);  // valid bits
+    putLittleEndian(extensible, 4, 4);   // the channel mask
+    extensible += '\x03';                // the sub-format: floating point
+    extensible += std::string(15, '\0');
+    std::string list = "LIST";
+    putLittleEndian(list, 3, 4);
+    list += std::string("abc") + '\0';  // three bytes and the padding
+    std::string floatData = "data";
+    putLittleEndian(floatData, 800 * 4, 4);
+    floatData += std::string(800 * 4, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        float length;  // negative: refused
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a list chunk of odd size first", riff(list + chunks + data), 0.1f, ""},
+        {"32-bit floats", riff(withTag(3, 32) + floatData), 0.1f, ""},
+        {"the extensible form", riff(extensible + floatData), 0.1f, ""},
+        {"data cut short", riff(chunks + data).substr(0, 44 + 800), 0.05f, ""},
+        {"ADPCM", riff(withTag(2, 4) + data), -1.f, "format 2 with 4 bits"},
+        {"no data chunk", riff(chunks), -1.f, "no samples"},
+        {"not RIFF", "RIFX" + pcm.substr(4), -1.f, "not a RIFF WAVE file"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(dir / "clip.wav", c.bytes);
+        std::string error;
+        auto clip = AudioClip::loadWav(dir / "clip.wav", error);
+        if (c.length < 0.f) {
+            EXPECT_FALSE(clip);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(clip) << error;
+        EXPECT_NEAR(clip->length, c.length, 1e-6);
+    }
+}
+
 TEST(AudioClipTest, ScenesFindClipsByNameInTheSoundsFolder) {
     TempDir dir;
     std::filesystem::create_directories(dir / "sounds");

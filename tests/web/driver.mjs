@@ -75,6 +75,13 @@ export class PageDriver {
         this.cover = null;
     }
 
+    // The page's viewport changed, as a phone turned round changes it.
+    async turn(viewport) {
+        this.viewport = viewport;
+        await this.page.setViewport(viewport);
+        await this.frames(3);
+    }
+
     // What the game says of the object at `objectPath` (app/web/PageProbe.h).
     async probe(objectPath) {
         const answer = await this.page.evaluate(
@@ -94,8 +101,14 @@ export class PageDriver {
             if (last.found && holds(last)) return last;
             await this.frames(1);
         }
+        // What may stand over it: the prompts and the ads' covers.
+        const over = [];
+        for (const cover of ['/Canvas/PrivacyPanel', '/AdsSdkCover', '/AdsManager/LoadingAdPanel']) {
+            const found = await this.probe(cover);
+            if (found.found && found.active) over.push(cover);
+        }
         throw new Error(`${objectPath} did not come as waited for within ${seconds} s: ` +
-                        JSON.stringify(last));
+                        `${JSON.stringify(last)}; shown over it: ${over.join(', ') || 'nothing known'}`);
     }
 
     reachable(objectPath) {
@@ -126,6 +139,24 @@ export class PageDriver {
         const at = [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
         await this.touches([{id: 1, at}], 'touchStart', 3);
         await this.touches([], 'touchEnd', 3);
+    }
+
+    // A key pressed and let go, by its place on the keyboard ("Escape", "KeyW").
+    async key(code) {
+        await this.page.keyboard.down(code);
+        await this.frames(3);
+        await this.page.keyboard.up(code);
+        await this.frames(3);
+    }
+
+    // The mouse's left button down on the control's centre and up again.
+    async click(objectPath) {
+        const {rect} = await this.reachable(objectPath);
+        await this.page.mouse.move(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+        await this.page.mouse.down();
+        await this.frames(3);
+        await this.page.mouse.up();
+        await this.frames(3);
     }
 
     async drag(from, to, steps) {
@@ -169,7 +200,7 @@ export class PageDriver {
             throw new Error(`the picture "${name}" is blank: ${JSON.stringify(look)}`);
         if (this.picturesFolder) {
             fs.mkdirSync(this.picturesFolder, {recursive: true});
-            const file = path.join(this.picturesFolder, `${name}.png`);
+            const file = path.join(this.picturesFolder, `page_${name}.png`);
             fs.writeFileSync(file, Buffer.from(png, 'base64'));
         }
     }

@@ -2,8 +2,8 @@
 // the DevTools protocol as a phone's player plays it: the privacy prompt accepted, the menu, the
 // music volume set with a drag of its slider, the page hidden (the game goes to the background
 // and its store is written to IndexedDB), a reload that finds the volume kept, the prologue
-// started, a walk on the stick while a second finger looks round, and pictures that are not
-// blank. The page is served from a loopback server of the test's own; the page's console is the
+// started, a walk on the stick while a second finger looks round, the phone turned on its side,
+// the pause by the Escape key and the resume by a mouse click, and pictures that are not blank. The page is served from a loopback server of the test's own; the page's console is the
 // test's view of the game, which it waits on line by line (with a time limit, never a sleep).
 //
 //   node tests/web/page_test.mjs [BUILD_FOLDER] [--pictures FOLDER]
@@ -55,7 +55,8 @@ async function playThePage(driver) {
     const reloaded = game.lines.length;
     await driver.reload();
     await game.waitForLine(/page: scene Splash shown/, {from: reloaded});
-    // Accepted once, the prompt stays away.
+    // The prompt comes at every start, as it does on the desktop.
+    await driver.tap('/Canvas/PrivacyPanel/AcceptButton');
     await driver.tap('/Canvas/StartButton');
     await game.waitForLine(/page: scene MainMenu shown/, {from: reloaded});
     await driver.tap('/Canvas/MainPanel/SettingsButton');
@@ -91,6 +92,20 @@ async function playThePage(driver) {
     if (walked < 0.5) throw new Error(`the stick walked the player only ${walked} m`);
     if (turned < 5) throw new Error(`the second finger turned the player only ${turned} degrees`);
     await driver.picture('walked');
+
+    // The phone turned on its side: the canvas follows the page, and the controls keep to the
+    // new screen's corners.
+    await driver.turn({...kPhone, width: kPhone.height, height: kPhone.width});
+    const sideways = await driver.waitForProbe(`${kChapter}/Player/Canvas/Joystick`, (found) =>
+        found.rect[1] + found.rect[3] <= kPhone.width && found.rect[0] < kPhone.height / 2);
+    console.log(`sideways the stick is at ${sideways.rect.map((v) => v.toFixed(0)).join(', ')}`);
+    await driver.picture('sideways');
+
+    // A computer's browser: the Escape key pauses, the mouse's click on RESUME goes on.
+    await driver.key('Escape');
+    await driver.waitForProbe('/PauseCanvas/PausePanel', (found) => found.active);
+    await driver.click('/PauseCanvas/PausePanel/ResumeButton');
+    await driver.waitForProbe('/PauseCanvas/PausePanel', (found) => !found.active);
 }
 
 function centre([left, top, width, height]) {

@@ -41,3 +41,17 @@ export function serveFolder(folder, host = '127.0.0.1', port = 0) {
         });
     });
 }
+
+// Run as a program, it serves until stopped, and says where:
+//   node tests/web/serve.mjs FOLDER [HOST] [PORT]
+// (scripts/dev.sh web serves build/web on 127.0.0.1:8080 this way; HOST 0.0.0.0 lets a phone on
+// the same network open the machine's address).
+if (import.meta.url === `file://${process.argv[1]}`) {
+    const [folder = 'build/web', host = '127.0.0.1', port = '8080'] = process.argv.slice(2);
+    serveFolder(folder, host, Number(port)).then(({url}) => {
+        console.log(`the game's page is served on ${url} (Ctrl-C stops it)`);
+    }, (error) => {
+        console.error(`cannot serve ${folder} on ${host}:${port}: ${error.message}`);
+        process.exit(1);
+    });
+}

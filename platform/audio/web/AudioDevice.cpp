@@ -1,8 +1,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/audio/AudioClip.h"
@@ -19,24 +21,38 @@ namespace {
 constexpr int kBufferFrames = 1024;
 constexpr int kBuffersAhead = 4;
 
-std::uint32_t littleEndian(std::string_view bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
-
-// The sample at `frame` of `channel` (the last one for a mono file's right), from -1 to 1.
-float sampleOf(std::string_view data, int bits, int channels, std::size_t frame, int channel) {
-    const std::size_t bytes = static_cast<std::size_t>(bits / 8);
-    const std::size_t at = (frame * static_cast<std::size_t>(channels) +
-                            static_cast<std::size_t>(std::min(channel, channels - 1))) *
+// The sample at `frame` of `channel` (the last one for a mono file's right), from -1 to 1: 8-bit
+// samples are unsigned, wider ones signed and read by their top 16 bits, or floats.
+float sampleOf(const AudioClip::Pcm& pcm, std::size_t frame, int channel) {
+    const auto bytes = static_cast<std::size_t>(pcm.bits / 8);
+    const std::size_t at = (frame * static_cast<std::size_t>(pcm.channels) +
+                            static_cast<std::size_t>(std::min(channel, pcm.channels - 1))) *
                            bytes;
-    if (bits == 8)
-        return (static_cast<float>(static_cast<unsigned char>(data[at])) - 128.f) / 128.f;
-    const auto value = static_cast<std::int16_t>(littleEndian(data, at + bytes - 2, 2));
+    if (pcm.floating && pcm.bits == 32) {
+        float value = 0.f;
+        std::memcpy(&value, pcm.data.data() + at, sizeof value);
+        return value;
+    }
+    if (pcm.bits == 8)
+        return (static_cast<float>(static_cast<unsigned char>(pcm.data[at])) - 128.f) / 128.f;
+    const auto value =
+        static_cast<std::int16_t>(AudioClip::littleEndian(pcm.data, at + bytes - 2, 2));
     return static_cast<float>(value) / 32768.f;
 }
+
+// clang-format off
+// Browsers start a page's audio suspended until the player touches it: the first touch, click or
+// key resumes the game's.
+EM_JS(void, gravelight_resume_audio_on_touch, (), {
+    const audio = AL.currentCtx && AL.currentCtx.audioCtx;
+    if (!audio) return;
+    for (const kind of ["touchend", "mousedown", "keydown"]) {
+        document.addEventListener(kind, function() {
+            if (audio.state === "suspended") audio.resume();
+        }, {capture: true});
+    }
+});
+// clang-format on
 
 // Lets the source's first `count` buffers go.
 void dropBuffers(ALuint source, ALint count) {
@@ -80,6 +96,7 @@ bool AudioMixer::open(std::string& error) {
     ALuint source = 0;
     alGenSources(1, &source);
     device_ = source;
+    gravelight_resume_audio_on_touch();
     return true;
 }
 
@@ -113,7 +130,6 @@ bool AudioMixer::decode(const std::string& wav, Samples& samples, std::string& e
     if (!AudioClip::readPcm(wav, pcm, error)) return false;
     // To the mix's rate and two channels, each frame the nearer of the file's two around it
     // blended by where it falls between them.
-    const std::string_view data = pcm.data;
     const double step = static_cast<double>(pcm.frequency) / rate_;
     const auto frames = static_cast<std::size_t>(static_cast<double>(pcm.frames) / step);
     samples.frames.resize(frames * kChannels);
@@ -123,8 +139,8 @@ bool AudioMixer::decode(const std::string& wav, Samples& samples, std::string& e
         const std::size_t second = std::min<std::size_t>(first + 1, pcm.frames - 1);
         const auto along = static_cast<float>(at - static_cast<double>(first));
         for (int channel = 0; channel < kChannels; ++channel) {
-            const float a = sampleOf(data, pcm.bits, pcm.channels, first, channel);
-            const float b = sampleOf(data, pcm.bits, pcm.channels, second, channel);
+            const float a = sampleOf(pcm, first, channel);
+            const float b = sampleOf(pcm, second, channel);
             samples.frames[frame * kChannels + static_cast<std::size_t>(channel)] =
                 a + (b - a) * along;
         }

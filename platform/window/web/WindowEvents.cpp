@@ -8,6 +8,7 @@
 #include <glm/common.hpp>
 
 #include "PageCanvas.h"
+#include "platform/input/InputSystem.h"
 
 namespace engine {
 namespace {
@@ -94,12 +95,19 @@ struct WindowEvents::Source {
     void hear(InputEvent event, std::int64_t finger = -1) { heard.push_back({event, finger}); }
 
     // Hidden or without the focus, the page is in the background: one FocusLost as it goes,
-    // one FocusGained as it is back, however the two changes come.
+    // one FocusGained as it is back, however the two changes come. The going is applied at
+    // once, not at the next poll: a hidden page gets no animation frame to poll in, and the
+    // game must hold and flush its store while it still can, as an app does on its way to the
+    // background.
     void noteAway() {
         const bool nowAway = hidden || blurred;
         if (nowAway == away) return;
         away = nowAway;
-        hear({nowAway ? InputEvent::Kind::FocusLost : InputEvent::Kind::FocusGained});
+        if (nowAway) {
+            InputEvent{InputEvent::Kind::FocusLost}.applyTo(InputSystem::current());
+            return;
+        }
+        hear({InputEvent::Kind::FocusGained});
     }
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* touches, void* self);

@@ -13,8 +13,8 @@
 // clang-format off
 EM_JS(int, gravelight_text_ready, (), {
     if (!Module.textCanvas) {
-        Module.textCanvas = document.createElement('canvas');
-        Module.textContext = Module.textCanvas.getContext('2d', {willReadFrequently: true});
+        Module.textCanvas = document.createElement("canvas");
+        Module.textContext = Module.textCanvas.getContext("2d", {willReadFrequently: true});
     }
     return Module.textContext ? 1 : 0;
 });
@@ -24,13 +24,13 @@ EM_JS(int, gravelight_text_ready, (), {
 EM_JS(void*, gravelight_text_draw, (const char* wordsUtf8, int pixelSize, int wrapWidth,
                                    int* size), {
     const context = Module.textContext;
-    const font = pixelSize + 'px "Gravelight Text", "DejaVu Sans", sans-serif';
+    const font = pixelSize + "px GravelightText, sans-serif";
     context.font = font;
     const lines = [];
-    for (const paragraph of UTF8ToString(wordsUtf8).split('\n')) {
-        let line = '';
-        for (const word of paragraph.split(' ')) {
-            const tried = line ? line + ' ' + word : word;
+    for (const paragraph of UTF8ToString(wordsUtf8).split("\n")) {
+        let line = "";
+        for (const word of paragraph.split(" ")) {
+            const tried = line ? line + " " + word : word;
             if (line && context.measureText(tried).width > wrapWidth) {
                 lines.push(line);
                 line = word;
@@ -52,9 +52,9 @@ EM_JS(void*, gravelight_text_draw, (const char* wordsUtf8, int pixelSize, int wr
     }
     context.clearRect(0, 0, width, height);
     context.font = font;
-    context.fillStyle = 'white';
-    context.textAlign = 'center';
-    context.textBaseline = 'alphabetic';
+    context.fillStyle = "white";
+    context.textAlign = "center";
+    context.textBaseline = "alphabetic";
     lines.forEach((line, i) => context.fillText(line, width / 2, i * lineHeight + ascent));
     const pixels = context.getImageData(0, 0, width, height).data;
     const block = _malloc(pixels.length);
