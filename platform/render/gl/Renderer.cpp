@@ -46,7 +46,8 @@ Drawables drawablesOf(const SceneObject& object) {
     Drawables found;
     for (const auto& component : object.components()) {
         if (component->isDestroyed()) continue;
-        const std::type_info& type = typeid(*component);
+        const auto& held = *component;
+        const std::type_info& type = typeid(held);
         takeFirst(*component, type, found.mesh);
         takeFirst(*component, type, found.light);
         takeFirst(*component, type, found.particles);
