@@ -27,7 +27,7 @@
 namespace gravelight {
 namespace {
 
-using Tallowmere::PlayerController;
+using firstPerson::PlayerController;
 
 constexpr double kDefaultWithin = 60.0;
 constexpr double kDefaultFaceWithin = 5.0;

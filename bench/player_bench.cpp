@@ -22,7 +22,7 @@
 namespace {
 
 using namespace engine;
-using namespace Tallowmere;
+using namespace firstPerson;
 
 // The player as a game scene carries it, on the ground of an otherwise empty level: the body
 // with its controller, audio and held items, the camera pivot with the sway and the head bob,

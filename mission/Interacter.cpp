@@ -95,8 +95,8 @@ void playTween(const engine::SceneObject& volume, std::initializer_list<int> pat
 
 // The held-item switcher shows the gun's controls (its button, fire and reload) from now on.
 void carryGun() {
-    if (Tallowmere::ItemChange* items = Tallowmere::ItemChange::instance.get())
-        items->Carry(Tallowmere::ItemChange::kGun);
+    if (firstPerson::ItemChange* items = firstPerson::ItemChange::instance.get())
+        items->Carry(firstPerson::ItemChange::kGun);
 }
 
 void deactivateChild(const engine::SceneObject& volume, int index) {
@@ -338,7 +338,7 @@ void Interacter::pickUpLantern(engine::SceneObject& volume) {
     playClip(kPickupClip);
     disableCollider(volume);
     deactivateChild(volume, 0);
-    if (Tallowmere::ItemChange* items = Tallowmere::ItemChange::instance.get())
+    if (firstPerson::ItemChange* items = firstPerson::ItemChange::instance.get())
         items->SwitchToLight();
     say(kLanternTaken);
     if (AdditionalFunctionality* effects = effectsOf(volume)) {

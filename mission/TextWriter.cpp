@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(TextWriter);
 
@@ -37,4 +37,4 @@ void TextWriter::update() {
     }
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

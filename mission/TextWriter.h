@@ -5,7 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // Types a dialogue line into a text element, one character every `TimeToWrite` seconds of game
 // time, the first on the frame after it is set up; a long frame writes all the characters it
@@ -29,4 +29,4 @@ private:
     int Index = 0;
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -9,7 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(Viewpoint);
 
@@ -78,4 +78,4 @@ glm::vec3 Viewpoint::calculateWorldPosition(const glm::vec3& position,
     return eye + d - f * glm::dot(f, d) * 1.01f;
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

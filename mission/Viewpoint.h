@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // Marks its object's place on the screen: a copy of the marker image on the scene's first
 // canvas follows the point as the camera sees it, with a hint text in it. The image fades in
@@ -39,4 +39,4 @@ private:
     void placeMarker();
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // The player's motions move a fraction of the way to their targets each frame. The fraction is
 // clamped to 0..1, so a long frame lands on the target instead of overshooting it.
@@ -48,4 +48,4 @@ inline glm::vec3 bobOffset(double time, float frequency, float sideways, float u
             ease(0.f, static_cast<float>(std::sin(phase)) * upward, fraction), 0.f};
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -5,7 +5,7 @@
 #include "player/Easing.h"
 #include "player/PlayerController.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(HandsHolder);
 
@@ -76,4 +76,4 @@ void HandsHolder::easeTowardTargets(float frameTime) {
         transform().localRotation(), engine::quatFromEuler(FinalRot), (Smooth / 1.5f) * frameTime));
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

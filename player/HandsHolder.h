@@ -5,7 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/CharacterController.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // Bobs the hands while the player moves faster than `ToggleSpeed`, half as much in the air and
 // without the roll, with a wider or narrower swing after the run key goes down or up, and eases
@@ -40,4 +40,4 @@ private:
     engine::Ref<engine::CharacterController> player;
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -1,6 +1,6 @@
 #include "player/HandsSmooth.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(HandsSmooth);
 
@@ -11,4 +11,4 @@ void HandsSmooth::start() {
     InstallRotation = transform().localRotation();
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -5,7 +5,7 @@
 
 #include "platform/core/Registry.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // Records the hands' starting pose before their first frame, for a smoothing of the hands that
 // is yet to come; it moves nothing.
@@ -19,4 +19,4 @@ public:
     static void reflect(engine::Reflector<HandsSmooth>& r);
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -3,7 +3,7 @@
 #include "platform/core/Time.h"
 #include "player/Easing.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(HeadBob);
 
@@ -54,4 +54,4 @@ void HeadBob::tilt(float frameTime) {
                                               RoationMovementSmooth * frameTime));
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -5,7 +5,7 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/CharacterController.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // Bobs the camera pivot while the player walks on the ground at `ToggleSpeed` or faster, tilts
 // it with the bob, and eases it back toward its starting pose all the while.
@@ -36,4 +36,4 @@ private:
     engine::Ref<engine::CharacterController> player;
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(ItemChange);
 
@@ -124,4 +124,4 @@ engine::Sequence ItemChange::ItemLogoChange() {
     ItemChangeLogo = false;
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

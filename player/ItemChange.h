@@ -5,7 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // The item the player holds, one of a fixed list: a switch lowers the arms, swaps the visible
 // item object after a short wait and raises them again; the hide toggle keeps them lowered.
@@ -61,4 +61,4 @@ private:
     bool ItemChangeLogo = false;
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

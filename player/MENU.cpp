@@ -4,7 +4,7 @@
 #include "platform/input/Input.h"
 #include "player/PlayerController.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(MENU);
 
@@ -65,4 +65,4 @@ void MENU::setPlayerCanMove(bool canMove) {
     if (Player) Player->canMove = canMove;
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

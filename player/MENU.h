@@ -5,7 +5,7 @@
 #include "platform/input/Key.h"
 #include "platform/ui/Button.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 class PlayerController;
 
@@ -38,4 +38,4 @@ private:
     bool followedShown_ = false;
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -4,7 +4,7 @@
 #include "player/Easing.h"
 #include "player/PlayerController.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(MovementEffects);
 
@@ -32,4 +32,4 @@ void MovementEffects::update() {
                                               engine::Time::deltaTime() * RotationSmooth));
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

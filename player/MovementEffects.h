@@ -5,7 +5,7 @@
 
 #include "platform/core/Registry.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 class PlayerController;
 
@@ -31,4 +31,4 @@ private:
     glm::quat InstallRotation{1.f, 0.f, 0.f, 0.f};
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

@@ -13,7 +13,7 @@
 #include "player/FixedTouchField.h"
 #include "player/ItemChange.h"
 
-namespace Tallowmere {
+namespace firstPerson {
 
 REGISTER_BEHAVIOUR(PlayerController);
 
@@ -286,4 +286,4 @@ void PlayerController::playFromStart(const engine::AudioClip* clip) {
     audioSource->play();
 }
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

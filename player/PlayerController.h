@@ -15,7 +15,7 @@
 
 class FixedTouchField;
 
-namespace Tallowmere {
+namespace firstPerson {
 
 // The first-person body: the joystick walks and runs it, gravity and the jump button move it up
 // and down, a finger on the touch area turns it and tilts the camera pivot, the crouch key
@@ -111,4 +111,4 @@ private:
     float groundToNextStep = 0.f;
 };
 
-}  // namespace Tallowmere
+}  // namespace firstPerson

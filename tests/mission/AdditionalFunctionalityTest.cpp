@@ -7,7 +7,7 @@
 namespace mission::testing {
 namespace {
 
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 // A volume's effects with every reference it can have: the key, the particles, the level's
 // manager with its countdown, the player, the part, the cut-scene, the footprints, the enemy.

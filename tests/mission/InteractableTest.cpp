@@ -8,7 +8,7 @@
 namespace mission::testing {
 namespace {
 
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 enum class Clip { None, Pickup, Well, Door };
 
@@ -125,7 +125,7 @@ TEST_P(GunPickupTest, TakingAGunOffersItsControls) {
     EXPECT_FALSE(equipButton->activeSelf());
     press();
     EXPECT_TRUE(equipButton->activeSelf());
-    EXPECT_TRUE(items->carries(Tallowmere::ItemChange::kGun));
+    EXPECT_TRUE(items->carries(firstPerson::ItemChange::kGun));
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, GunPickupTest,

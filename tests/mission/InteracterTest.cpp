@@ -8,7 +8,7 @@
 namespace mission::testing {
 namespace {
 
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 constexpr const char* kStorePrompt = "PRESS THE BUTTON TO BUY FROM STORE";
 

@@ -24,7 +24,7 @@
 namespace mission::testing {
 
 // A case of a table prints as what it says.
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 // What a volume holds below it, as the actions expect to find it: a door's two leaves, the
 // cupboard's doors under its first child, the well's bucket under its winch, a pickup's visible
@@ -61,10 +61,10 @@ protected:
         fpsGun = &gun->addComponent<FPSGun>();
         fpsGun->magazine = 10;
         engine::SceneObject& arms = engine.createObject("Arms", &player);
-        items = &arms.addComponent<Tallowmere::ItemChange>();
+        items = &arms.addComponent<firstPerson::ItemChange>();
         items->Items = {&engine.createObject("Lantern", &arms),
                         &engine.createObject("Hands", &arms), gun};
-        items->ItemIdInt = Tallowmere::ItemChange::kEmptyHands;
+        items->ItemIdInt = firstPerson::ItemChange::kEmptyHands;
 
         engine::SceneObject& hand = engine.createObject("Hand", &player);
         handSource = &hand.addComponent<engine::AudioSource>();
@@ -153,7 +153,7 @@ protected:
     BramblePlayerHealth* health = nullptr;
     engine::SceneObject* gun = nullptr;
     FPSGun* fpsGun = nullptr;
-    Tallowmere::ItemChange* items = nullptr;
+    firstPerson::ItemChange* items = nullptr;
     engine::AudioSource* handSource = nullptr;
     Interacter* interacter = nullptr;
     engine::SceneObject* lantern = nullptr;

@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
 // A writer and its text element; each frame's text is kept, to see what the player saw.
@@ -98,4 +98,4 @@ TEST_F(TextWriterTest, APausedGameWritesNothing) {
 }
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

@@ -5,7 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
 // A camera at the origin looking along +z, the player, the marked point, the scene's canvas and
@@ -113,4 +113,4 @@ TEST_F(ViewpointTest, APointBehindTheCameraKeepsItsSide) {
 }
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

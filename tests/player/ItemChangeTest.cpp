@@ -5,10 +5,10 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Time.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 // The player's item switcher, with the arms' controller taken from its own object.
 class ItemChangeTest : public PlayerRig {
@@ -254,4 +254,4 @@ INSTANTIATE_TEST_SUITE_P(
                             "ItemChange on /Player/Pivot/Arms: no item 5 to carry (Items 0..3)"}));
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

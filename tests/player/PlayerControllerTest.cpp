@@ -6,11 +6,11 @@
 #include "platform/input/Input.h"
 #include "player/MENU.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
 using engine::Key;
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 float sinDegrees(float degrees) {
     return std::sin(glm::radians(degrees));
@@ -415,4 +415,4 @@ TEST_F(PauseTest, ThePanelShownOrHiddenByAnyoneIsThePause) {
 }
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

@@ -22,7 +22,7 @@
 #include "player/MovementEffects.h"
 #include "player/PlayerController.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
 // The wiring of the player prefab that no scenario sees: which animator hears which held item,
@@ -219,4 +219,4 @@ TEST_F(PlayerPrefabTest, TheHeldLanternAndGunShowWholeAndClearOfTheThumbsButtons
 }
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

@@ -19,10 +19,10 @@
 #include "player/ItemChange.h"
 #include "player/PlayerController.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 
 // A case of a table prints as what it says, not as its bytes. Test files bring it in with
-// `using Tallowmere::testing::PrintTo;` beside their cases.
+// `using firstPerson::testing::PrintTo;` beside their cases.
 template <class Case>
 requires requires(const Case& c) {
     std::string(c.what);
@@ -55,7 +55,7 @@ protected:
 
         addItems();
         addLookArea();
-        player = &body->addComponent<Tallowmere::PlayerController>();
+        player = &body->addComponent<firstPerson::PlayerController>();
         player->Camera = pivot;
         player->touchpad = touchField;
         player->flashLightAnim = animators[0];
@@ -94,9 +94,9 @@ protected:
     engine::Camera* camera = nullptr;
     std::vector<SceneObject*> items;           // lantern, empty hands, gun, axe
     std::vector<engine::Animator*> animators;  // of the same items
-    Tallowmere::ItemChange* itemChange = nullptr;
+    firstPerson::ItemChange* itemChange = nullptr;
     FixedTouchField* touchField = nullptr;
-    Tallowmere::PlayerController* player = nullptr;
+    firstPerson::PlayerController* player = nullptr;
 
 private:
     void addItems() {
@@ -107,7 +107,7 @@ private:
             animators.push_back(&item.addComponent<engine::Animator>());
         }
         arms.addComponent<engine::Animator>();
-        itemChange = &arms.addComponent<Tallowmere::ItemChange>();
+        itemChange = &arms.addComponent<firstPerson::ItemChange>();
         for (SceneObject* item : items)
             itemChange->Items.push_back(item);
     }
@@ -124,4 +124,4 @@ private:
     }
 };
 
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

@@ -6,10 +6,10 @@
 #include "player/HeadBob.h"
 #include "player/MovementEffects.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
-using Tallowmere::testing::PrintTo;
+using firstPerson::testing::PrintTo;
 
 void expectNear(const glm::vec3& got, const glm::vec3& expected, float tolerance) {
     EXPECT_NEAR(got.x, expected.x, tolerance);
@@ -198,4 +198,4 @@ TEST_F(ViewSwayTest, StandingStillTheHandsEaseTowardATargetThatDriftsBackWhileTh
 }
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing

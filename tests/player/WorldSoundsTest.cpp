@@ -12,7 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 
-namespace Tallowmere::testing {
+namespace firstPerson::testing {
 namespace {
 
 class WorldSoundsTest : public ::testing::Test {
@@ -108,4 +108,4 @@ TEST(OldManVoiceTest, TheOldManMurmursWhereTheZombiesGroan) {
 }
 
 }  // namespace
-}  // namespace Tallowmere::testing
+}  // namespace firstPerson::testing
