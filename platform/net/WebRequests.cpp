@@ -65,8 +65,7 @@ void WebRequests::start(WebRequest& request) {
         finish(request, "cannot fetch " + request.url_ + ": " + reason);
         return;
     }
-    startTransfer(request, scheme, url);
-    active_.push_back(&request);
+    if (startTransfer(request, scheme, url)) active_.push_back(&request);
 }
 
 void WebRequests::cancel(WebRequest& request) {

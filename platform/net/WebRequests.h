@@ -52,9 +52,16 @@ private:
     // of `scheme`; each transfer ends in finish().
     void openTransfers();
     void closeTransfers();
-    void startTransfer(WebRequest& request, const std::string& scheme, const std::string& url);
+    // False when the request could not start and is finished already.
+    bool startTransfer(WebRequest& request, const std::string& scheme, const std::string& url);
     void cancelTransfer(WebRequest& request);
     void moveTransfers();
+    // File addresses, which the game reads itself on every build (FileTransfers.cpp), in the
+    // first input phase that sees them: a run that reads only files hears back in the same
+    // frames everywhere, and needs no network library.
+    bool startFileTransfer(WebRequest& request, const std::string& scheme, const std::string& url);
+    static bool isFileTransfer(const WebRequest& request);
+    void readFileTransfers();
 
     void* multi_ = nullptr;
     double timeoutSeconds_ = kDefaultTimeoutSeconds;

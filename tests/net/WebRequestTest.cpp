@@ -1,3 +1,6 @@
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -34,6 +37,30 @@ TEST_F(NetFixture, FileAddressesAbsoluteAndInTheContentFolder) {
     EXPECT_TRUE(absolute->succeeded()) << absolute->error();
     EXPECT_EQ(relative->text(), "a line of text\n");
     EXPECT_EQ(absolute->text(), relative->text());
+}
+
+bool curlIsLoaded() {
+    return dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+}
+
+// A run that reads only file addresses (the shipped promotion, every scenario) never loads
+// libcurl, whose binding used to cost every start; the first web address loads it. In a fresh
+// process of its own, since another test here may have loaded it already.
+TEST_F(NetFixture, OnlyAWebAddressLoadsTheNetworkLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto file = WebRequest::get("file:promo/hello.txt");
+            frame();
+            const bool loadedForAFile = curlIsLoaded();
+            server.route("/settings", Reply{200, "300", false, ""});
+            const auto web = WebRequest::get(server.url("/settings"));
+            runUntil([&] { return web->done(); });
+            const bool fine = file->succeeded() && !loadedForAFile && web->succeeded() &&
+                              web->text() == "300" && curlIsLoaded();
+            std::exit(fine ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct FailureCase {

@@ -6,33 +6,22 @@
 
 #include <cstring>
 
-#include "platform/core/FileRead.h"
 #include "platform/net/WebRequests.h"
 
 namespace engine {
-namespace {
-
-// A transfer in flight that is not a fetch: a file, read at the next input phase.
-char fileTransfer;
-
-}  // namespace
 
 void WebRequests::openTransfers() {}
 
 void WebRequests::closeTransfers() {
     for (WebRequest* request : active_) {
-        if (request->handle_ && request->handle_ != &fileTransfer) cancelTransfer(*request);
+        if (request->handle_ && !isFileTransfer(*request)) cancelTransfer(*request);
         request->handle_ = nullptr;
     }
 }
 
-void WebRequests::startTransfer(WebRequest& request, const std::string& scheme,
+bool WebRequests::startTransfer(WebRequest& request, const std::string& scheme,
                                 const std::string& url) {
-    if (scheme == "file") {
-        request.body_ = url;  // where to read it from, until it is read
-        request.handle_ = &fileTransfer;
-        return;
-    }
+    if (startFileTransfer(request, scheme, url)) return true;
     emscripten_fetch_attr_t attributes;
     emscripten_fetch_attr_init(&attributes);
     std::strcpy(attributes.requestMethod, "GET");
@@ -61,10 +50,11 @@ void WebRequests::startTransfer(WebRequest& request, const std::string& scheme,
     attributes.onsuccess = done;
     attributes.onerror = done;
     request.handle_ = emscripten_fetch(&attributes, url.c_str());
+    return true;
 }
 
 void WebRequests::cancelTransfer(WebRequest& request) {
-    if (request.handle_ == &fileTransfer) return;
+    if (isFileTransfer(request)) return;
     auto* fetch = static_cast<emscripten_fetch_t*>(request.handle_);
     fetch->userData = nullptr;
     emscripten_fetch_close(fetch);
@@ -73,29 +63,7 @@ void WebRequests::cancelTransfer(WebRequest& request) {
 void WebRequests::waitForActivity(int /*milliseconds*/) {}
 
 void WebRequests::moveTransfers() {
-    const std::vector<WebRequest*> moving = active_;
-    for (WebRequest* request : moving) {
-        if (request->handle_ != &fileTransfer) continue;
-        const std::string path = request->body_.substr(7);  // after "file://"
-        request->body_.clear();
-        request->handle_ = nullptr;
-        std::string reason;
-        switch (readRegularFile(path, request->maxBytes_, request->body_, reason)) {
-            case FileFault::None:
-                finish(*request, {});
-                break;
-            case FileFault::TooLarge:
-                finish(*request, request->url_ + ": the response is over " +
-                                     std::to_string(request->maxBytes_) + " bytes");
-                break;
-            default:
-                finish(*request, request->url_ +
-                                     ": Couldn't read a file:// file (Couldn't open "
-                                     "file " +
-                                     path + ")");
-                break;
-        }
-    }
+    readFileTransfers();
 }
 
 }  // namespace engine
