@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -14,21 +15,22 @@ constexpr float kPi = 3.14159265f;
 struct MeshBuilder {
     PrimitiveMesh mesh;
 
-    std::uint16_t vertex(glm::vec3 position, glm::vec3 normal) {
-        mesh.vertices.insert(mesh.vertices.end(),
-                             {position.x, position.y, position.z, normal.x, normal.y, normal.z});
-        return static_cast<std::uint16_t>(mesh.vertices.size() / 6 - 1);
+    std::uint16_t vertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv) {
+        mesh.vertices.insert(mesh.vertices.end(), {position.x, position.y, position.z, normal.x,
+                                                   normal.y, normal.z, uv.x, uv.y});
+        return static_cast<std::uint16_t>(mesh.vertices.size() / PrimitiveMesh::kVertexFloats - 1);
     }
     void triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }
-    // A flat quad from its centre, two half-extent axes and its normal, wound to face outward.
-    void face(glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
+    // A flat quad from its centre, two half-extent axes and its normal, wound to face outward;
+    // its texture runs once across it, `repeats` times for a wide one.
+    void face(glm::vec3 centre, glm::vec3 u, glm::vec3 v, float repeats = 1.f) {
         const glm::vec3 normal = glm::normalize(glm::cross(u, v));
-        const std::uint16_t a = vertex(centre - u - v, normal);
-        const std::uint16_t b = vertex(centre + u - v, normal);
-        const std::uint16_t c = vertex(centre + u + v, normal);
-        const std::uint16_t d = vertex(centre - u + v, normal);
+        const std::uint16_t a = vertex(centre - u - v, normal, {0.f, 0.f});
+        const std::uint16_t b = vertex(centre + u - v, normal, {repeats, 0.f});
+        const std::uint16_t c = vertex(centre + u + v, normal, {repeats, repeats});
+        const std::uint16_t d = vertex(centre - u + v, normal, {0.f, repeats});
         triangle(a, b, c);
         triangle(a, c, d);
     }
@@ -55,7 +57,9 @@ PrimitiveMesh sphere() {
             const float azimuth = 2.f * kPi * static_cast<float>(segment) / kRoundSegments;
             const glm::vec3 normal{std::sin(polar) * std::cos(azimuth), std::cos(polar),
                                    std::sin(polar) * std::sin(azimuth)};
-            b.vertex(normal * 0.5f, normal);
+            b.vertex(normal * 0.5f, normal,
+                     {static_cast<float>(segment) / kRoundSegments,
+                      1.f - static_cast<float>(ring) / rings});
         }
     }
     const int row = kRoundSegments + 1;
@@ -75,8 +79,9 @@ PrimitiveMesh cylinder() {
     for (int segment = 0; segment <= kRoundSegments; ++segment) {
         const float azimuth = 2.f * kPi * static_cast<float>(segment) / kRoundSegments;
         const glm::vec3 normal{std::cos(azimuth), 0.f, std::sin(azimuth)};
-        b.vertex(normal * 0.5f + glm::vec3(0, -0.5f, 0), normal);
-        b.vertex(normal * 0.5f + glm::vec3(0, 0.5f, 0), normal);
+        const float around = static_cast<float>(segment) / kRoundSegments;
+        b.vertex(normal * 0.5f + glm::vec3(0, -0.5f, 0), normal, {around, 0.f});
+        b.vertex(normal * 0.5f + glm::vec3(0, 0.5f, 0), normal, {around, 1.f});
     }
     for (int segment = 0; segment < kRoundSegments; ++segment) {
         const auto a = static_cast<std::uint16_t>(segment * 2);
@@ -86,10 +91,11 @@ PrimitiveMesh cylinder() {
     }
     for (const float y : {0.5f, -0.5f}) {
         const glm::vec3 up{0.f, y > 0.f ? 1.f : -1.f, 0.f};
-        const std::uint16_t centre = b.vertex({0.f, y, 0.f}, up);
+        const std::uint16_t centre = b.vertex({0.f, y, 0.f}, up, {0.5f, 0.5f});
         for (int segment = 0; segment <= kRoundSegments; ++segment) {
             const float azimuth = 2.f * kPi * static_cast<float>(segment) / kRoundSegments;
-            b.vertex({0.5f * std::cos(azimuth), y, 0.5f * std::sin(azimuth)}, up);
+            const glm::vec2 rim{std::cos(azimuth), std::sin(azimuth)};
+            b.vertex({0.5f * rim.x, y, 0.5f * rim.y}, up, rim * 0.5f + 0.5f);
         }
         for (int segment = 0; segment < kRoundSegments; ++segment) {
             const auto a = static_cast<std::uint16_t>(centre + 1 + segment);
@@ -105,7 +111,8 @@ PrimitiveMesh cylinder() {
 
 PrimitiveMesh plane() {
     MeshBuilder b;
-    b.face({0, 0, 0}, {5.f, 0, 0}, {0, 0, -5.f});
+    // Ground: its texture repeats every unit of its ten.
+    b.face({0, 0, 0}, {5.f, 0, 0}, {0, 0, -5.f}, 10.f);
     return b.mesh;
 }
 

@@ -21,7 +21,9 @@ layout(location = 1) in vec3 normal;
 layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 color;
 layout(location = 7) in float emissive;
+layout(location = 8) in vec2 uv;
 uniform mat4 viewProjection;
+out vec2 surfaceUv;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 surfaceColor;
@@ -32,6 +34,7 @@ void main() {
     worldNormal = normalize(mat3(model) * normal);
     surfaceColor = color;
     surfaceEmissive = emissive;
+    surfaceUv = uv;
     gl_Position = viewProjection * world;
 }
 )";
@@ -150,8 +153,9 @@ void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
     gl::BindVertexArray(batch.vertexArray);
     gl::GenBuffers(1, &batch.vertexBuffer);
     upload(batch.vertexBuffer, mesh.vertices);
-    gl::floatAttribute(0, 3, 6, 0, false);
-    gl::floatAttribute(1, 3, 6, 3, false);
+    gl::floatAttribute(0, 3, PrimitiveMesh::kVertexFloats, 0, false);
+    gl::floatAttribute(1, 3, PrimitiveMesh::kVertexFloats, 3, false);
+    gl::floatAttribute(8, 2, PrimitiveMesh::kVertexFloats, 6, false);
     gl::GenBuffers(1, &batch.indexBuffer);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
