@@ -10,7 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # width height suffix: the prologue on the way to the gate at every shape; the menu, the
-# lantern's prompt (the USE button up) and chapter 2's road sideways and upright.
+# lantern's prompt (the USE button up) and chapter 2's road sideways and upright. Then one
+# picture of each later chapter at 1280 x 720 and upright, taken on the way its scenario plays.
 shapes=("1280 720 " "720 1280 _upright" "1920 1080 _1920x1080" "2400 1080 _2400x1080")
 
 for shape in "${shapes[@]}"; do
@@ -61,3 +62,31 @@ SCN
     "$game" --headless --data-dir "$work/data$suffix" --width "$width" --height "$height" \
         --script "$script" >/dev/null
 done
+
+# chapter_picture N PATTERN NAME: chapter N played with the ads as shipped up to the first line of
+# its scenario that matches PATTERN, and a moment later its picture, at both shapes.
+chapter_picture() {
+    local chapter=$1 pattern=$2 name=$3 routes=$PWD/content/scenarios/chapters
+    for shape in "1280 720 " "720 1280 _upright"; do
+        read -r width height suffix <<<"$shape"
+        local script="$work/$name$suffix.scn"
+        {
+            echo "given pref LevelLocked $chapter"
+            echo "include $PWD/tests/steps/to_menu.scn"
+            echo "click /Canvas/MainPanel/StartButton"
+            echo "click \"/Canvas/ChapterSelectionPanel/Chapter $chapter\""
+            echo "wait-for scene \"MainGame 1\" within 3"
+            echo "include $PWD/tests/steps/opening_interstitial.scn"
+            sed -e "/$pattern/q" -e "s#^include #include $routes/#" "$routes/chapter$chapter.scn"
+            echo "wait 0.4"
+            echo "screenshot $PWD/$out/$name$suffix.png"
+        } >"$script"
+        "$game" --headless --data-dir "$work/$name$suffix" --width "$width" --height "$height" \
+            --script "$script" >/dev/null
+    done
+}
+
+chapter_picture 1 '^face "\/Missions\/Mission 1\/Hut\/OldMan"' chapter1
+chapter_picture 3 '^face 0 38' chapter3
+chapter_picture 4 '^expect inactive "\/Missions\/Mission 4\/Chapel\/Doors\/Glow"' chapter4
+chapter_picture 5 '^face "\/Missions\/Mission 5\/Level\/Yard\/OldMan"' chapter5
