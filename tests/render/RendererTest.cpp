@@ -21,6 +21,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Window.h"
 
@@ -179,6 +180,31 @@ TEST_P(RendererTest, ShadedParticlesDarkenWhatIsBehindThemAndGlowsBrightenIt) {
         engine::destroy(spray);
         engine.tick(1.0 / 60.0);
     }
+}
+
+// White letters on a white sheet are lost; an outline rims them in its colour, and reads.
+TEST_P(RendererTest, AnOutlineRimsALineSoItReadsOverABrightScene) {
+    SceneObject& message = *engine.find("/Hud/Message");
+    Text& line = *message.getComponent<Text>();
+    line.color = Color::white();
+    message.addComponent<Image>();  // a plain white sheet, drawn under the line
+    const ScreenRect area = message.getComponent<RectTransform>()->screenRect();
+    const auto darkPixels = [&] {
+        renderer.draw(engine, kWidth, kHeight);
+        renderer.readPixels(kWidth, kHeight, pixels);
+        int dark = 0;
+        for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y); ++y) {
+            for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x); ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+                const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 3 * 128) ++dark;
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    line.outline = {0.f, 0.f, 0.f, 0.85f};
+    EXPECT_GT(darkPixels(), 50);
 }
 
 // A frame is drawn again only when it would show something else: whatever the scene changes
