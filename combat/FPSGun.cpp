@@ -72,6 +72,8 @@ void FPSGun::onEnable() {
     isShooting = false;
     isReloading = false;
     refreshCounter();
+    // The counter and its bullet wait hidden until the gun is first held, with a count to show.
+    if (bulletText) bulletText->object().setActive(true);
 }
 
 // Putting the gun away ends the waits that would have put out the flash and the hit marker.

@@ -153,6 +153,17 @@ TEST_F(GunTest, CountsTheClipAndTheReserveThroughEveryReload) {
     EXPECT_EQ(animator->triggerCount("isReloading"), 4);
 }
 
+// The counter waits hidden, with its bullet, until the gun is first held and has a count for it.
+TEST_F(GunTest, TheCounterShowsWhenTheGunIsTakenUp) {
+    gun->object().setActive(false);
+    counter->object().setActive(false);
+    frame();
+    EXPECT_FALSE(counter->object().activeSelf());
+    gun->object().setActive(true);
+    EXPECT_TRUE(counter->object().activeSelf());
+    EXPECT_EQ(counter->text, "6 / 14");
+}
+
 TEST_F(GunTest, HoldingTheButtonFiresEveryHalfSecondAndWaitsOutTheReload) {
     gun->OnPointerDownShootPressed();
     run(1.9);
