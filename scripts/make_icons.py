@@ -1,12 +1,11 @@
 #!/usr/bin/python3
 """Draws the HUD's icons: the on-screen controls, the crosshair and its hit marker, the bullet
-beside the ammunition counter, the health bar's frame and fill, and the soft backing of the
-message line.
+beside the ammunition counter, and the health bar's heart, frame and fill.
 
-Python with Debian's python3-numpy. Each control is a white line or silhouette drawing over a soft dark disc, with a dark rim round
-the drawing itself, so it reads over the gate's glow as well as over the night. Every shape is a
-signed distance in pixels, so edges are smooth at any size without supersampling, and the same
-run always writes the same bytes.
+Python with Debian's python3-numpy. Each control is a white line or silhouette drawing over a
+soft dark disc, with a dark rim round the drawing itself, so it reads over the gate's glow as
+well as over the night. Every shape is a signed distance, so edges are smooth without
+supersampling, and the same run always writes the same bytes.
 
 Run from the repository root; it rewrites content/sprites/icon_*.png and the HUD pieces named
 in HUD_PIECES below.
@@ -176,9 +175,11 @@ def draw_reload(cv):
         ex, ey = 0.5 + 0.22 * math.cos(a), 0.5 + 0.22 * math.sin(a)
         tx, ty = -math.sin(a), math.cos(a)  # clockwise on screen
         nx, ny = math.cos(a), math.sin(a)
-        shape = union(shape, polygon(cv, [(ex + tx * 0.1, ey + ty * 0.1),
-                                          (ex + nx * 0.085 - tx * 0.02, ey + ny * 0.085 - ty * 0.02),
-                                          (ex - nx * 0.085 - tx * 0.02, ey - ny * 0.085 - ty * 0.02)]))
+        back_x, back_y = ex - tx * 0.02, ey - ty * 0.02
+        head = [(ex + tx * 0.1, ey + ty * 0.1),
+                (back_x + nx * 0.085, back_y + ny * 0.085),
+                (back_x - nx * 0.085, back_y - ny * 0.085)]
+        shape = union(shape, polygon(cv, head))
     return shape
 
 
@@ -335,8 +336,8 @@ def glyph(draw, size, colour=WHITE, rim=0.04):
 
 def crosshair(cv):
     dot = circle(cv, 0.5, 0.5, 0.06)
-    ticks = union(*(segment(cv, 0.5 + dx * 0.2, 0.5 + dy * 0.2, 0.5 + dx * 0.42, 0.5 + dy * 0.42, 0.08)
-                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))))
+    ticks = union(*(segment(cv, 0.5 + dx * 0.2, 0.5 + dy * 0.2, 0.5 + dx * 0.42, 0.5 + dy * 0.42,
+                            0.08) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))))
     return union(dot, ticks)
 
 
@@ -365,18 +366,6 @@ def bar_fill():
     return cv.rgba
 
 
-def soft_backing():
-    """The message line's backing: dark in the middle, fading out over its outer quarter, so the
-    nine-sliced picture stretched behind any length of text has no hard edge."""
-    cv = Canvas(64)
-    edge = np.minimum(np.minimum(cv.x, 1 - cv.x), np.minimum(cv.y, 1 - cv.y))
-    fade = np.clip(edge / 0.25, 0.0, 1.0)
-    smooth = fade * fade * (3 - 2 * fade)
-    cv.rgba[..., :3] = DARK
-    cv.rgba[..., 3] = 0.72 * smooth
-    return cv.rgba
-
-
 CONTROLS = {
     "stick": draw_stick, "stick_knob": draw_knob, "look": draw_look, "fire": draw_fire,
     "reload": draw_reload, "aim": draw_aim, "jump": draw_jump, "run": draw_run,
@@ -394,7 +383,6 @@ HUD_PIECES = {
     "icon_health": lambda: glyph(draw_heart, 64, colour=(0.85, 0.12, 0.1)),
     "hud_bar_frame": bar_frame,
     "hud_bar_fill": bar_fill,
-    "hud_backing": soft_backing,
 }
 
 
