@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "combat/Flash.h"
 #include "platform/ai/EnemyAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,6 +25,9 @@ constexpr float kZoomedFieldOfView = 40.f;
 constexpr double kShotPause = 0.5;
 constexpr double kReloadTime = 5.0;
 constexpr float kImpactLifetime = 2.f;
+// Three frames of the fixed step: long enough to be seen, short enough to read as a flash.
+constexpr double kMuzzleLightTime = 0.06;
+constexpr double kHitMarkerTime = 0.2;
 
 }  // namespace
 
@@ -47,6 +51,9 @@ void FPSGun::reflect(engine::Reflector<FPSGun>& r) {
         .field("monsterbloodImpact", &FPSGun::monsterbloodImpact)
         .field("environmentImapct", &FPSGun::environmentImapct)
         .field("layerMask", &FPSGun::layerMask)
+        .field("muzzleLight", &FPSGun::muzzleLight)
+        .field("viewKick", &FPSGun::viewKick)
+        .field("hitMarker", &FPSGun::hitMarker)
         .op("OnPointerDownShootPressed", &FPSGun::OnPointerDownShootPressed)
         .op("OnPointerUpShootPressed", &FPSGun::OnPointerUpShootPressed)
         .op("Reloading", &FPSGun::Reloading)
@@ -65,6 +72,14 @@ void FPSGun::onEnable() {
     isShooting = false;
     isReloading = false;
     refreshCounter();
+    // The counter and its bullet wait hidden until the gun is first held, with a count to show.
+    if (bulletText) bulletText->object().setActive(true);
+}
+
+// Putting the gun away ends the waits that would have put out the flash and the hit marker.
+void FPSGun::onDisable() {
+    if (muzzleLight) muzzleLight->setEnabled(false);
+    engine::show(hitMarker, false);
 }
 
 void FPSGun::update() {
@@ -97,7 +112,7 @@ void FPSGun::pullTrigger() {
 }
 
 void FPSGun::fire() {
-    if (muzzleFlash) muzzleFlash->play();
+    flashMuzzle();
     ++bulletShooted;
     if (gunAnimation) gunAnimation->setTrigger("isShooting");
     playClip(kShotSound);
@@ -114,22 +129,40 @@ void FPSGun::fire() {
     const glm::vec3 aim =
         reticleMidPoint ? reticleMidPoint->transform().position() : eye.position() + eye.forward();
     engine::RaycastHit hit;
-    if (!engine::Physics::raycast(eye.position(), aim - eye.position(), kShotReach,
-                                  static_cast<std::uint32_t>(layerMask), hit)) {
-        return;
-    }
+    const bool struck = engine::Physics::raycast(eye.position(), aim - eye.position(), kShotReach,
+                                                 static_cast<std::uint32_t>(layerMask), hit);
+    kickView();
+    if (!struck) return;
     hurtEnemy(hit);
     leaveImpact(hit);
     engine::Log::error(hit.collider->object().name());
 }
 
-// The body is hurt: a limb's collider passes the shot on to the enemy it belongs to.
+void FPSGun::flashMuzzle() {
+    if (muzzleFlash) muzzleFlash->play();
+    if (muzzleLight) startSequence(LightMuzzle());
+}
+
+// After the shot has flown: the kick is what the shot does to the view, not to where it went. It
+// turns the eye alone, and the head bob on the eye eases every turn of its own back to rest.
+void FPSGun::kickView() {
+    if (!mainEye || viewKick == 0.f) return;
+    engine::Transform& eye = mainEye->transform();
+    eye.setLocalRotation(eye.localRotation() * engine::quatFromEuler({-viewKick, 0.f, 0.f}));
+}
+
+// The body is hurt: a limb's collider passes the shot on to the enemy it belongs to, whose
+// figure flinches on "hit", the killing shot's included, and the crosshair marks it.
 void FPSGun::hurtEnemy(const engine::RaycastHit& hit) {
     if (!hit.body || !hit.body->compareTag("Enemy")) return;
-    if (auto* enemy = hit.body->getComponent<engine::EnemyAI>()) {
-        enemy->ApplyDamage(static_cast<float>(DamageAmount), engine::TargetKind::Player, nullptr,
-                           kRagdollForce, false);
+    auto* enemy = hit.body->getComponent<engine::EnemyAI>();
+    if (!enemy) return;
+    enemy->ApplyDamage(static_cast<float>(DamageAmount), engine::TargetKind::Player, nullptr,
+                       kRagdollForce, false);
+    if (auto* figure = hit.body->getComponentInChildren<engine::Animator>(true)) {
+        figure->setTrigger("hit");
     }
+    if (hitMarker) startSequence(flash(hitMarker, kHitMarkerTime));
 }
 
 // The impact is left where the collider itself was struck, by what that collider is.
@@ -201,6 +234,12 @@ engine::Sequence FPSGun::WaitAfterShoot() {
     co_await engine::wait(kShotPause);
     if (bulletShooted == bulletsFirePerRound && magazine != 0) Reloading();
     isShooting = false;
+}
+
+engine::Sequence FPSGun::LightMuzzle() {
+    muzzleLight->setEnabled(true);
+    co_await engine::wait(kMuzzleLightTime);
+    if (muzzleLight) muzzleLight->setEnabled(false);
 }
 
 engine::Sequence FPSGun::WaitAfterReload() {

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Registry.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Text.h"
 
 // The player's gun, on the gun's held-item object, so it runs only while the gun is held. It
@@ -15,6 +16,11 @@
 // zooms. A shot is a ray from the eye (mainEye; the shooting point without one) through the
 // reticle's mid point: enemies it hits are hurt, and hits on enemies and on the environment leave
 // a short-lived impact.
+//
+// What a player sees of a shot: the flash lights the muzzle for a few frames (muzzleLight), the
+// view kicks up by viewKick degrees and the camera pivot's bob eases it back, and a shot that
+// hurts an enemy shows the hit marker on the crosshair and sets the trigger "hit" on the
+// enemy's animator, for its flinch.
 class FPSGun : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> mainEye;
@@ -37,9 +43,13 @@ public:
     engine::Ref<engine::Animator> gunAnimation;
     engine::Ref<engine::SceneObject> environmentImapct;
     int layerMask = static_cast<int>(engine::Physics::kDefaultRaycastLayers);  // bits of layers
+    engine::Ref<engine::Light> muzzleLight;
+    float viewKick = 0.f;  // degrees, upward
+    engine::Ref<engine::SceneObject> hitMarker;
 
     void start() override;
     void onEnable() override;
+    void onDisable() override;
     void update() override;
 
     void OnPointerDownShootPressed() { shootPressed = true; }
@@ -53,6 +63,8 @@ private:
     void refreshCounter();
     void pullTrigger();
     void fire();
+    void flashMuzzle();
+    void kickView();
     void hurtEnemy(const engine::RaycastHit& hit);
     void leaveImpact(const engine::RaycastHit& hit);
     void playClip(std::size_t index);
@@ -60,6 +72,7 @@ private:
     void aimWith(bool zoomed);
     engine::Sequence WaitAfterShoot();
     engine::Sequence WaitAfterReload();
+    engine::Sequence LightMuzzle();
 
     engine::Ref<engine::AudioSource> source;
 };

@@ -20,6 +20,11 @@ def write_png(path, width, height, pixel):
         for x in range(width):
             row += bytes(pixel(x, y))
         rows += row
+    write_png_rows(path, width, height, rows)
+
+
+def write_png_rows(path, width, height, rows):
+    """An RGBA picture of 8 bits a channel, from its rows, each led by its filter byte."""
 
     def chunk(kind, data):
         body = kind + data

@@ -13,6 +13,7 @@ constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxBurst = 1000;
 constexpr float kMaxRate = 1000.f;
 constexpr float kMaxLifetime = 10.f;
+constexpr float kMaxGrowth = 100.f;
 
 }  // namespace
 
@@ -50,6 +51,9 @@ void ParticleSystem::reflect(Reflector<ParticleSystem>& r) {
         .field("rate", &ParticleSystem::rate, 0.f, kMaxRate)
         .field("burst", &ParticleSystem::burst, 0, kMaxBurst)
         .field("spread", &ParticleSystem::spread)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("growth", &ParticleSystem::growth, 0.f, kMaxGrowth)
+        .field("additive", &ParticleSystem::additive)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop);
 }

@@ -13,7 +13,10 @@ namespace engine {
 // How the particles look is for the renderer alone: each is a billboard of `color` and `size`
 // that flies out of the object's forward cone at `speed` for `particleLifetime` seconds; `rate` a
 // second stream out while it plays, and `burst` more leave at once when it starts (a muzzle flash,
-// the dust of an impact).
+// the dust of an impact). `gravity` pulls them down as they fly (drops of blood), `growth` is
+// their size at the end of their life as a multiple of `size` (a puff of dust spreading), and an
+// `additive` system glows, adding its light to what is behind it (a flash, a flame), where one
+// that is not lays its colour over it, so dark particles show dark.
 class ParticleSystem final : public Behaviour {
 public:
     Color color = Color::white();
@@ -23,6 +26,9 @@ public:
     float rate = 20.f;              // particles a second
     int burst = 0;                  // particles at the start
     float spread = 0.5f;            // of the cone, 0 a straight line, 1 a half sphere
+    float gravity = 0.f;            // world units a second squared, downward
+    float growth = 1.f;             // the size at the end of a particle's life, times `size`
+    bool additive = true;
 
     // Plays from the start, also when it is playing already.
     void play();

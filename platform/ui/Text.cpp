@@ -4,7 +4,9 @@ namespace engine {
 
 void Text::reflect(Reflector<Text>& r) {
     reflectGraphic(r);
-    r.field("text", &Text::text).field("fontSize", &Text::fontSize);
+    r.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("outline", &Text::outline);
 }
 REGISTER_BEHAVIOUR(Text);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,15 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 
 namespace {
 
 using engine::SceneObject;
 
 // A gun held at the origin, aiming down the z axis at a reticle ten units away, with a clip of 6
-// and 20 bullets; the scene's impact templates, and clips of known lengths.
+// and 20 bullets; the scene's impact templates, the muzzle's light (off until a shot), the
+// crosshair's hidden hit marker, and clips of known lengths.
 class GunTest : public ::testing::Test {
 protected:
     GunTest() {
@@ -41,6 +44,10 @@ protected:
         blood->setActive(false);
         dust = &engine.createObject("Dust");
         dust->setActive(false);
+        muzzleLight = &muzzle->addComponent<engine::Light>();
+        muzzleLight->setEnabled(false);
+        marker = &engine.createObject("HitMarker");
+        marker->setActive(false);
 
         SceneObject& held = engine.createObject("Gun");
         source = &held.addComponent<engine::AudioSource>();
@@ -57,6 +64,8 @@ protected:
         gun->bulletText = counter;
         gun->monsterbloodImpact = blood;
         gun->environmentImapct = dust;
+        gun->muzzleLight = muzzleLight;
+        gun->hitMarker = marker;
         gun->magazine = 20;
         gun->bulletsFirePerRound = 6;
         frame();
@@ -110,6 +119,8 @@ protected:
     engine::Text* counter;
     SceneObject* blood;
     SceneObject* dust;
+    engine::Light* muzzleLight;
+    SceneObject* marker;
     engine::AudioSource* source;
     engine::Animator* animator;
     engine::ParticleSystem* flash;
@@ -140,6 +151,17 @@ TEST_F(GunTest, CountsTheClipAndTheReserveThroughEveryReload) {
     }
     EXPECT_EQ(flash->playCount(), 20);
     EXPECT_EQ(animator->triggerCount("isReloading"), 4);
+}
+
+// The counter waits hidden, with its bullet, until the gun is first held and has a count for it.
+TEST_F(GunTest, TheCounterShowsWhenTheGunIsTakenUp) {
+    gun->object().setActive(false);
+    counter->object().setActive(false);
+    frame();
+    EXPECT_FALSE(counter->object().activeSelf());
+    gun->object().setActive(true);
+    EXPECT_TRUE(counter->object().activeSelf());
+    EXPECT_EQ(counter->text, "6 / 14");
 }
 
 TEST_F(GunTest, HoldingTheButtonFiresEveryHalfSecondAndWaitsOutTheReload) {
@@ -238,13 +260,15 @@ TEST_F(GunTest, ZoomNarrowsTheViewAndAReloadWidensItWhileItLasts) {
 }
 
 // What a shot down the z axis meets at z = 10: a box whose own tag, and whose body's tag, are
-// those of the case.
+// those of the case, with an animator on the box, where an enemy's figure has its parts. A hurt
+// enemy flinches ("hit" on its figure) and the crosshair marks the hit, the killing shot too.
 struct Target {
     const char* name;
     const char* colliderTag;
     const char* bodyTag;  // null: the collider has no body of its own
     bool hurt;
     const char* impact;  // the template copied, or empty
+    float health = 100.f;
 };
 
 class ShotTest : public GunTest, public ::testing::WithParamInterface<Target> {};
@@ -264,12 +288,16 @@ TEST_P(ShotTest, HurtsTheBodyAndMarksTheColliderByTheirTags) {
     struck.setTag(target.colliderTag);
     if (!parent) struck.transform().setLocalPosition({0, 1.5f, 10});
     struck.addComponent<engine::BoxCollider>();
+    engine::Animator& figure = struck.addComponent<engine::Animator>();
     engine::EnemyAI& enemy = (bodyObject ? *bodyObject : struck).addComponent<engine::EnemyAI>();
+    enemy.health = target.health;
     frame();
 
     engine::LogCapture log;
     shoot();
-    EXPECT_EQ(enemy.health, target.hurt ? 95.f : 100.f);
+    EXPECT_EQ(enemy.health, target.hurt ? target.health - 5.f : target.health);
+    EXPECT_EQ(figure.triggerCount("hit"), target.hurt ? 1 : 0);
+    EXPECT_EQ(marker->activeSelf(), target.hurt);
     EXPECT_EQ(copiesOf("Blood"), target.impact == std::string("Blood") ? 1 : 0);
     EXPECT_EQ(copiesOf("Dust"), target.impact == std::string("Dust") ? 1 : 0);
     for (SceneObject* copy : shown(target.impact)) {
@@ -281,15 +309,17 @@ TEST_P(ShotTest, HurtsTheBodyAndMarksTheColliderByTheirTags) {
     EXPECT_EQ(log.lines()[0].text, "Struck");
     run(2.02);
     EXPECT_EQ(copiesOf("Blood") + copiesOf("Dust"), 0) << "impacts last two seconds";
+    EXPECT_FALSE(marker->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, ShotTest,
-                         ::testing::Values(Target{"Enemy", "Enemy", nullptr, true, "Blood"},
-                                           Target{"LimbOfAnEnemy", "Untagged", "Enemy", true, ""},
-                                           Target{"Environment", "Environment", nullptr, false,
-                                                  "Dust"},
-                                           Target{"Other", "Untagged", nullptr, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tags, ShotTest,
+    ::testing::Values(Target{"Enemy", "Enemy", nullptr, true, "Blood"},
+                      Target{"KilledEnemy", "Enemy", nullptr, true, "Blood", 5.f},
+                      Target{"LimbOfAnEnemy", "Untagged", "Enemy", true, ""},
+                      Target{"Environment", "Environment", nullptr, false, "Dust"},
+                      Target{"Other", "Untagged", nullptr, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A zombie pressed against the player closes its body round the muzzle, 0.65 ahead of the eye;
 // the shot, from the eye, still meets it on its near side.
@@ -308,6 +338,59 @@ TEST_F(GunTest, AZombieWhoseBodyClosesRoundTheMuzzleIsHit) {
     EXPECT_NEAR(shown("Blood")[0]->transform().position().z, 0.15f - 0.4f, 1e-2f);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].text, "Zombie");
+}
+
+// The flash's light and the hit marker last a moment of the shot, and go out with the gun when
+// it is put away before their time.
+TEST_F(GunTest, TheMuzzleLightAndTheHitMarkerGoOutAfterAMomentOrWithTheGun) {
+    SceneObject& zombie = engine.createObject("Zombie");
+    zombie.setTag("Enemy");
+    zombie.transform().setLocalPosition({0, 1.5f, 10});
+    zombie.addComponent<engine::BoxCollider>();
+    zombie.addComponent<engine::EnemyAI>();
+    frame();
+    struct Case {
+        const char* name;
+        bool putAway;
+        double after;
+    };
+    const Case cases[] = {{"lit for three steps", false, 0.04},
+                          {"out after", false, 0.1},
+                          {"the gun put away", true, 0.0}};
+    for (const Case& moment : cases) {
+        SCOPED_TRACE(moment.name);
+        settle();
+        gun->OnPointerDownShootPressed();
+        frame();
+        gun->OnPointerUpShootPressed();
+        EXPECT_TRUE(muzzleLight->enabled());
+        EXPECT_TRUE(marker->activeSelf());
+        run(moment.after);
+        if (moment.putAway) gun->object().setActive(false);
+        const bool lit = moment.after < 0.06 && !moment.putAway;
+        EXPECT_EQ(muzzleLight->enabled(), lit);
+        EXPECT_EQ(marker->activeSelf(), !moment.putAway && moment.after < 0.2);
+        gun->object().setActive(true);
+        run(0.3);
+        EXPECT_FALSE(muzzleLight->enabled());
+        EXPECT_FALSE(marker->activeSelf());
+    }
+}
+
+// The kick tilts the eye up, so the view jumps with the shot (the head bob eases it back), after
+// the shot: a small target under the reticle is struck all the same.
+TEST_F(GunTest, AShotKicksTheViewUpAfterItHasFlown) {
+    SceneObject& target = engine.createObject("Target");
+    target.setTag("Enemy");
+    target.transform().setLocalPosition({0, 1.5f, 10});
+    target.transform().setLocalScale(glm::vec3(0.1f));
+    target.addComponent<engine::BoxCollider>();
+    engine::EnemyAI& enemy = target.addComponent<engine::EnemyAI>();
+    gun->viewKick = 3.f;
+    frame();
+    shoot();
+    EXPECT_EQ(enemy.health, 95.f);
+    EXPECT_NEAR(eye->transform().forward().y, std::sin(glm::radians(3.f)), 1e-4f);
 }
 
 TEST_F(GunTest, AMissLogsNothingButStillFires) {

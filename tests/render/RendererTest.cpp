@@ -16,10 +16,12 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Renderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Window.h"
 
@@ -141,6 +143,68 @@ TEST_P(RendererTest, ParticlesShowWhileTheirSystemPlaysAndFadeAfterItStops) {
         engine.tick(1.0 / 60.0);
     const double out = brightnessAround(aboveTheCandle, 3);
     EXPECT_GT(burning, out + 20.0);
+}
+
+// Blood is dark: laid over a glowing window it darkens it, where the same colour as a glow (a
+// flash's way) can only add light.
+TEST_P(RendererTest, ShadedParticlesDarkenWhatIsBehindThemAndGlowsBrightenIt) {
+    const glm::vec3 overTheLitGround{0.5f, 0.3f, 3.2f};
+    const glm::vec3 camera = Camera::main()->transform().position();
+    SceneObject& window = engine.createObject("Window");
+    window.transform().setLocalPosition(overTheLitGround +
+                                        glm::normalize(overTheLitGround - camera) * 0.6f);
+    window.transform().lookAt(camera);
+    window.transform().setLocalScale({1.f, 1.f, 0.05f});
+    auto& glass = window.addComponent<MeshRenderer>();
+    glass.color = {0.8f, 0.7f, 0.5f, 1.f};
+    glass.emissive = true;
+    const double bare = brightnessAround(overTheLitGround, 4);
+    for (const bool additive : {false, true}) {
+        SCOPED_TRACE(additive ? "a glow" : "shaded");
+        SceneObject& spray = engine.createObject("Spray");
+        spray.transform().setLocalPosition(overTheLitGround);
+        auto& blood = spray.addComponent<ParticleSystem>();
+        blood.color = {0.3f, 0.f, 0.f, 1.f};
+        blood.additive = additive;
+        blood.burst = 40;
+        blood.size = 0.4f;
+        blood.speed = 0.f;
+        blood.particleLifetime = 5.f;
+        blood.play();
+        const double covered = brightnessAround(overTheLitGround, 4);
+        if (additive) {
+            EXPECT_GE(covered, bare);
+        } else {
+            EXPECT_LT(covered, bare - 10.0);
+        }
+        engine::destroy(spray);
+        engine.tick(1.0 / 60.0);
+    }
+}
+
+// White letters on a white sheet are lost; an outline rims them in its colour, and reads.
+TEST_P(RendererTest, AnOutlineRimsALineSoItReadsOverABrightScene) {
+    SceneObject& message = *engine.find("/Hud/Message");
+    Text& line = *message.getComponent<Text>();
+    line.color = Color::white();
+    message.addComponent<Image>();  // a plain white sheet, drawn under the line
+    const ScreenRect area = message.getComponent<RectTransform>()->screenRect();
+    const auto darkPixels = [&] {
+        renderer.draw(engine, kWidth, kHeight);
+        renderer.readPixels(kWidth, kHeight, pixels);
+        int dark = 0;
+        for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y); ++y) {
+            for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x); ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+                const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 3 * 128) ++dark;
+            }
+        }
+        return dark;
+    };
+    EXPECT_EQ(darkPixels(), 0);
+    line.outline = {0.f, 0.f, 0.f, 0.85f};
+    EXPECT_GT(darkPixels(), 50);
 }
 
 // A frame is drawn again only when it would show something else: whatever the scene changes

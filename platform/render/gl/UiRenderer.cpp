@@ -15,7 +15,8 @@
 namespace engine {
 namespace {
 
-constexpr int kVertexFloats = 8;  // position, texture coordinate, colour
+constexpr int kVertexFloats = 8;      // position, texture coordinate, colour
+constexpr float kOutlineWidth = 2.f;  // canvas units
 
 const char* kUiVertex = R"(layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
@@ -187,6 +188,18 @@ void UiRenderer::addText(const Text& text, const ScreenRect& rect, float scale) 
     const float fit = std::min({1.f, room.x / label.size.x, room.y / label.size.y});
     const glm::vec2 shown = glm::floor(label.size * fit);
     const glm::vec2 low = glm::floor(rect.center() - shown * 0.5f);
+    if (text.outline.a > 0.f) {
+        // The label again in the outline's colour under it, shifted round it in eight steps.
+        const float width = std::max(1.f, std::round(kOutlineWidth * scale));
+        Color rim = text.outline;
+        rim.a *= color.a;
+        for (const glm::vec2 step :
+             {glm::vec2{-1, -1}, glm::vec2{0, -1}, glm::vec2{1, -1}, glm::vec2{-1, 0},
+              glm::vec2{1, 0}, glm::vec2{-1, 1}, glm::vec2{0, 1}, glm::vec2{1, 1}}) {
+            const glm::vec2 at = low + step * width;
+            addQuad(label.texture, {at, at + shown}, {0.f, 0.f}, {1.f, 1.f}, rim);
+        }
+    }
     addQuad(label.texture, {low, low + shown}, {0.f, 0.f}, {1.f, 1.f}, color);
 }
 

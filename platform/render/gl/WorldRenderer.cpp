@@ -143,6 +143,7 @@ bool WorldRenderer::initialise(std::string& error) {
     for (ShapeBatch& batch : shapes_)
         batch.instances.reserve(kReservedMeshes * kInstanceFloats);
     particles_.reserve(kMaxParticles * kParticleFloats);
+    shadedParticles_.reserve(kMaxParticles * kParticleFloats);
     pointLights_.reserve(kReservedLights);
     return true;
 }
@@ -190,6 +191,7 @@ void WorldRenderer::beginFrame() {
     for (ShapeBatch& batch : shapes_)
         batch.instances.clear();
     particles_.clear();
+    shadedParticles_.clear();
     atmosphere_ = nightDefaults();
     hasMoon_ = false;
     moonColor_ = glm::vec3(0.f);
@@ -210,6 +212,7 @@ void WorldRenderer::describe(Hash& frame) const {
     for (const ShapeBatch& batch : shapes_)
         frame.add(batch.instances);
     frame.add(particles_);
+    frame.add(shadedParticles_);
     frame.add(pointLights_.size());
     for (const PointLight& light : pointLights_) {
         frame.add(light.position);
@@ -278,6 +281,7 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
     const int streamed = static_cast<int>(std::floor(streamEnd * std::max(system.rate, 0.f)));
     const int first = std::max(0, static_cast<int>(std::ceil((age - system.particleLifetime) *
                                                              std::max(system.rate, 0.f))));
+    std::vector<float>& list = system.additive ? particles_ : shadedParticles_;
     auto emit = [&](int index, double born) {
         const double particleAge = age - born;
         if (particleAge < 0.0 || particleAge >= system.particleLifetime) return;
@@ -285,14 +289,17 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
         const glm::vec3 direction = glm::normalize(
             forward + (u * particleNoise(seed) + v * particleNoise(seed + 1)) * system.spread);
         const float speed = system.speed * (0.75f + 0.25f * particleNoise(seed + 2));
-        const glm::vec3 at = position + direction * speed * static_cast<float>(particleAge);
-        const float fade = 1.f - static_cast<float>(particleAge / system.particleLifetime);
-        particles_.insert(particles_.end(),
-                          {at.x, at.y, at.z, system.size, system.color.r, system.color.g,
-                           system.color.b, system.color.a * fade});
+        const auto t = static_cast<float>(particleAge);
+        const glm::vec3 at =
+            position + direction * speed * t - glm::vec3(0.f, 0.5f * system.gravity * t * t, 0.f);
+        const float life = t / system.particleLifetime;
+        const float size = system.size * (1.f + (system.growth - 1.f) * life);
+        list.insert(list.end(), {at.x, at.y, at.z, size, system.color.r, system.color.g,
+                                 system.color.b, system.color.a * (1.f - life)});
     };
     const auto hasRoom = [&] {
-        return particles_.size() < static_cast<std::size_t>(kMaxParticles) * kParticleFloats;
+        return particles_.size() + shadedParticles_.size() <
+               static_cast<std::size_t>(kMaxParticles) * kParticleFloats;
     };
     for (int i = 0; i < system.burst && hasRoom(); ++i)
         emit(-1 - i, 0.0);
@@ -350,7 +357,7 @@ void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3&
 }
 
 void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::mat4& view) {
-    if (particles_.empty()) return;
+    if (particles_.empty() && shadedParticles_.empty()) return;
     particleProgram_.use();
     gl::UniformMatrix4fv(particleProgram_.uniform("viewProjection"), 1, GL_FALSE,
                          glm::value_ptr(viewProjection));
@@ -360,15 +367,23 @@ void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::ma
     gl::Uniform3fv(particleProgram_.uniform("cameraRight"), 1, &right[0]);
     gl::Uniform3fv(particleProgram_.uniform("cameraUp"), 1, &up[0]);
     gl::Enable(GL_BLEND);
-    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);  // glows add up
     gl::DepthMask(GL_FALSE);
     gl::BindVertexArray(particleArray_);
-    upload(particleBuffer_, particles_);
-    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6,
-                            static_cast<GLsizei>(particles_.size() / kParticleFloats));
+    // Dust and blood first, so a flash in front of them glows on top.
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawParticleList(shadedParticles_);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE);  // glows add up
+    drawParticleList(particles_);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
+}
+
+void WorldRenderer::drawParticleList(const std::vector<float>& list) {
+    if (list.empty()) return;
+    upload(particleBuffer_, list);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6,
+                            static_cast<GLsizei>(list.size() / kParticleFloats));
 }
 
 }  // namespace engine

@@ -74,6 +74,7 @@ private:
     void setLightUniforms(const glm::vec3& cameraPosition) const;
     void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
+    void drawParticleList(const std::vector<float>& list);
 
     GlProgram meshProgram_;
     GlProgram particleProgram_;
@@ -81,7 +82,8 @@ private:
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
     GLuint particleBuffer_ = 0;
-    std::vector<float> particles_;
+    std::vector<float> particles_;        // glows, added onto what is behind them
+    std::vector<float> shadedParticles_;  // smoke, dust and blood, laid over it
 
     // The scene's settings as gathered, kept by value: the frame may be drawn after the scene
     // has moved on.
