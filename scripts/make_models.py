@@ -784,8 +784,362 @@ def axe():
     return join(haft, head_block, blade, back)
 
 
+# --------------------------------------------------------------------------------------------
+# The props. Most are in metres; the gravestones, the cross and the fence are made to a unit
+# box (x and z -0.5..0.5, y 0..1, the fence's y -0.5..0.5 as the block it dresses), since the
+# chapters size each one by its placement's scale.
+
+
+def shade(colour, amount):
+    return tuple(min(1.0, max(0.0, c * (1.0 + amount))) for c in colour)
+
+
+def engraving(y, depth):
+    """A small cross cut in a stone's faces, front and back (dark, standing proud a hair)."""
+    marks = []
+    for z in (depth / 2 + 0.004, -depth / 2 - 0.004):
+        marks.append(box((0.06, 0.30, 0.01), (0, y, z), STONE_DARK))
+        marks.append(box((0.22, 0.06, 0.01), (0, y + 0.06, z), STONE_DARK))
+    return join(*marks)
+
+
+def gravestone():
+    """A slab with shouldered top on a plinth, a little sunk and mossy at its foot."""
+    outline = [(-0.42, 0.0), (0.42, 0.0), (0.42, 0.80), (0.30, 0.88), (0.16, 0.88),
+               (0.0, 1.0), (-0.16, 0.88), (-0.30, 0.88), (-0.42, 0.80)]
+    slab = extrude(outline, 0.7, STONE).at(0, 0.10, 0, s=(1.0, 0.9, 1.0))
+    plinth = bevel_box((1.0, 0.12, 1.0), 0.03, (0, 0.06, 0), STONE_DARK)
+    moss = box((0.86, 0.04, 0.74), (0, 0.13, 0), MOSS)
+    return join(slab, plinth, moss, engraving(0.62, 0.7))
+
+
+def gravestone_round():
+    outline = [(-0.40, 0.0), (0.40, 0.0)] + arc(0.0, 0.52, 0.40, 0, 180, 10)
+    slab = extrude(outline, 0.7, shade(STONE, -0.08)).at(0, 0.08, 0)
+    plinth = bevel_box((0.96, 0.10, 0.96), 0.03, (0, 0.05, 0), STONE_DARK)
+    return join(slab, plinth, engraving(0.60, 0.7))
+
+
+def cross():
+    """A stone cross on a stepped base."""
+    outline = [(-0.10, 0.0), (0.10, 0.0), (0.10, 0.62), (0.40, 0.62), (0.40, 0.76),
+               (0.10, 0.76), (0.10, 1.0), (-0.10, 1.0), (-0.10, 0.76), (-0.40, 0.76),
+               (-0.40, 0.62), (-0.10, 0.62)]
+    upright = extrude(outline, 0.8, STONE).at(0, 0.0, 0, s=(1.0, 0.84, 1.0)).at(0, 0.16, 0)
+    base = join(bevel_box((0.8, 0.10, 1.0), 0.02, (0, 0.05, 0), STONE_DARK),
+                bevel_box((0.5, 0.08, 0.9), 0.02, (0, 0.14, 0), STONE))
+    return join(upright, base)
+
+
+def fence():
+    """Weathered boards laid one above another with gaps between, and a capping rail: stretched
+    along x or z by a placement, as long as its fence runs, it still reads as boards."""
+    boards = []
+    for k in range(5):
+        y = -0.5 + 0.03 + k * 0.19
+        colour = shade(WOOD_GREY, 0.12 * noise(300 + k))
+        boards.append(box((1.0, 0.14, 0.8), (0, y + 0.07, 0), colour))
+    boards.append(box((1.0, 0.05, 1.0), (0, 0.475, 0), shade(WOOD_GREY, -0.25)))
+    boards.append(box((1.0, 0.04, 1.0), (0, -0.48, 0), shade(WOOD_GREY, -0.35)))
+    return join(*boards)
+
+
+def branch_tree(seed, trunk_height, trunk_radius, depth, spread, colour):
+    """A trunk forking into branches, each forking again `depth` times."""
+    pieces = []
+
+    def grow(start, direction, length, radius, level, key):
+        direction = np.asarray(direction, float)
+        direction /= np.linalg.norm(direction)
+        end = np.asarray(start) + direction * length
+        pieces.append(rod(start, end, radius, 5 if level < 2 else 4, colour,
+                          end_radius=radius * 0.62))
+        if level >= depth:
+            return end
+        forks = 3 if level == 0 else 2
+        for f in range(forks):
+            turn = 2 * math.pi * (f / forks + 0.17 * noise(key * 7 + f))
+            tilt = spread * (0.8 + 0.3 * noise(key * 13 + f))
+            side = np.array([math.cos(turn), 0.0, math.sin(turn)])
+            new_direction = direction * math.cos(tilt) + side * math.sin(tilt)
+            new_direction[1] = max(new_direction[1], 0.15)
+            grow(end, new_direction, length * (0.62 + 0.1 * noise(key + f * 3)),
+                 radius * 0.62, level + 1, key * 3 + f + 1)
+        return end
+
+    top = grow((0, 0, 0), (0.04 * noise(seed), 1.0, 0.04 * noise(seed + 1)), trunk_height,
+               trunk_radius, 0, seed)
+    roots = []
+    for k in range(4):
+        angle = math.radians(45 + 90 * k + 20 * noise(seed + k))
+        roots.append(rod((0, 0.35, 0), (0.55 * math.cos(angle), -0.02, 0.55 * math.sin(angle)),
+                         trunk_radius * 0.55, 4, colour, end_radius=trunk_radius * 0.15))
+    return join(*pieces, *roots), top
+
+
+def tree():
+    """An old broad tree: a thick trunk and clumps of dark leaves, a round crown at night."""
+    wood, _ = branch_tree(5, 2.6, 0.22, 2, 0.6, BARK)
+    clumps = []
+    for k in range(7):
+        angle = 2 * math.pi * k / 7 + 0.3 * noise(k + 40)
+        radius = 0.9 + 0.25 * noise(k + 50)
+        y = 4.1 + 0.5 * noise(k + 60)
+        clumps.append(sphere(0.95 + 0.2 * noise(k + 70), 7, 4, shade(LEAVES, 0.2 * noise(k)),
+                             smooth=False).at(radius * math.cos(angle), y,
+                                              radius * math.sin(angle), s=(1.0, 0.8, 1.0)))
+    clumps.append(sphere(1.2, 8, 5, LEAVES, smooth=False).at(0, 4.9, 0, s=(1.0, 0.8, 1.0)))
+    return join(wood, *clumps)
+
+
+def dead_tree():
+    """A bare tree, its branches clawing at the sky."""
+    wood, _ = branch_tree(17, 2.2, 0.2, 3, 0.75, shade(BARK, 0.15))
+    return wood
+
+
+def lamp_post():
+    """An iron post with a lantern head at 3.6 m, whose glass (near white) the lamp's glowing
+    bulb shines through."""
+    pieces = [
+        cylinder(0.16, 0.35, 8, IRON, top_radius=0.10, smooth=False),
+        cylinder(0.065, 3.05, 8, IRON, top_radius=0.05, y=0.35),
+        cylinder(0.09, 0.06, 8, IRON, y=1.2, smooth=False),
+        cylinder(0.08, 0.10, 8, IRON, top_radius=0.12, y=3.30, smooth=False),
+        cylinder(0.16, 0.04, 4, IRON, y=3.40, smooth=False, ).at(ry=45),
+        cylinder(0.13, 0.38, 4, GLASS, top_radius=0.17, y=3.44).at(ry=45),
+        cone(0.24, 0.22, 4, IRON, y=3.82).at(ry=45),
+        sphere(0.035, 5, 3, IRON).at(0, 4.06, 0),
+    ]
+    for k in range(4):
+        angle = math.radians(90 * k)
+        a = (0.13 * math.cos(angle), 3.44, 0.13 * math.sin(angle))
+        b = (0.17 * math.cos(angle), 3.82, 0.17 * math.sin(angle))
+        pieces.append(rod(a, b, 0.012, 4, IRON))
+    return join(*pieces)
+
+
+def well():
+    """A round stone well (its ring 1.4 m across, 0.9 high) with two posts, a windlass with a
+    crank wheel, and a little pitched roof."""
+    stones = []
+    rows, per_row = 4, 10
+    for row in range(rows):
+        y = row * 0.225
+        for k in range(per_row):
+            angle = 360 * (k + 0.5 * (row % 2)) / per_row
+            colour = shade(STONE, 0.15 * noise(row * 31 + k))
+            stones.append(box((0.43, 0.2, 0.17), (0, y + 0.11, 0.62), colour).at(ry=angle))
+    rim = cylinder(0.76, 0.06, 12, STONE_DARK, top_radius=0.74, y=0.9, smooth=False)
+    water = cylinder(0.56, 0.02, 10, (0.02, 0.03, 0.04), y=0.55)
+    inside = lathe([(0.55, 0.55), (0.55, 0.92)], 12, (0.08, 0.08, 0.08), caps=False)
+    inside = inside.transformed(np.diag([-1.0, 1.0, 1.0, 1.0]))  # faces in
+    posts = [beam((x, 0.7, 0), (x, 2.35, 0), 0.12, 0.12, WOOD_DARK) for x in (-0.82, 0.82)]
+    axle = rod((-0.9, 1.5, 0), (1.0, 1.5, 0), 0.05, 6, WOOD)
+    rope = rod((0, 1.5, 0.05), (0, 0.95, 0.05), 0.012, 4, (0.50, 0.42, 0.30))
+    wheel = [cylinder(0.05, 0.06, 6, IRON).at(rz=90).at(1.02, 1.5, 0)]
+    for k in range(6):
+        angle = math.radians(60 * k)
+        tip = (1.05, 1.5 + 0.32 * math.sin(angle), 0.32 * math.cos(angle))
+        wheel.append(rod((1.05, 1.5, 0), tip, 0.015, 4, IRON))
+        nxt = (1.05, 1.5 + 0.32 * math.sin(angle + math.pi / 3),
+               0.32 * math.cos(angle + math.pi / 3))
+        wheel.append(rod(tip, nxt, 0.022, 4, IRON))
+    roof = []
+    for side in (-1, 1):
+        roof.append(box((2.1, 0.05, 0.85), (0, 0, 0), ROOF).at(rx=side * 32).at(
+            0, 2.45, side * 0.36))
+    ridge = beam((-1.05, 2.68, 0), (1.05, 2.68, 0), 0.08, 0.08, WOOD_DARK)
+    gables = [extrude([(-0.72, 0.0), (0.72, 0.0), (0.0, 0.46)], 0.04, WOOD_DARK).at(
+        ry=90).at(x, 2.22, 0) for x in (-0.82, 0.82)]
+    return join(*stones, rim, water, inside, *posts, axle, rope, *wheel, *roof, ridge, *gables)
+
+
+def cupboard():
+    """A tall wooden cupboard, its front open (the doors are its prefab's own, which swing):
+    sides, back, top with a cornice, feet and a shelf; it faces +z."""
+    w, h, d, t = 1.1, 2.0, 0.6, 0.04
+    pieces = [
+        box((t, h - 0.1, d), (-w / 2 + t / 2, 0.1 + (h - 0.1) / 2, 0), WOOD),
+        box((t, h - 0.1, d), (w / 2 - t / 2, 0.1 + (h - 0.1) / 2, 0), WOOD),
+        box((w, h - 0.1, t), (0, 0.1 + (h - 0.1) / 2, -d / 2 + t / 2), WOOD_DARK),
+        box((w, t, d), (0, 0.12, 0), WOOD),
+        box((w - 2 * t, t, d - t), (0, 0.85, t / 2), WOOD),
+        box((w - 2 * t, t, d - t), (0, 1.45, t / 2), WOOD),
+        box((w + 0.08, 0.08, d + 0.06), (0, h - 0.04, 0.01), WOOD_DARK, taper=(1.04, 1.06)),
+        box((w + 0.02, 0.05, d + 0.02), (0, h - 0.11, 0.0), WOOD),
+        box((w + 0.02, 0.08, d), (0, 0.14, 0.0), WOOD_DARK),
+    ]
+    for x in (-w / 2 + 0.06, w / 2 - 0.06):
+        for z in (-d / 2 + 0.06, d / 2 - 0.06):
+            pieces.append(box((0.08, 0.1, 0.08), (x, 0.05, z), WOOD_DARK, taper=(0.7, 0.7)))
+    return join(*pieces)
+
+
+def door():
+    """A plank door, 1 m wide and 2.2 m high, hung at its origin: its planks run from the
+    hinge side at x = 0 to +x, with ledges and a brace behind and iron straps before."""
+    pieces = []
+    planks = 5
+    for k in range(planks):
+        x = (k + 0.5) / planks
+        top = 2.2 - 0.03 * (1 + noise(k + 90))
+        colour = shade(WOOD, 0.15 * noise(k + 95))
+        pieces.append(bevel_box((1.0 / planks - 0.006, top, 0.07), 0.01, (x, top / 2, 0),
+                                colour))
+    for y in (0.35, 1.85):
+        pieces.append(box((0.96, 0.14, 0.04), (0.5, y, -0.055), WOOD_DARK))
+        pieces.append(box((0.80, 0.05, 0.012), (0.42, y, 0.041), IRON))
+        pieces.append(cylinder(0.03, 0.012, 6, IRON).at(rx=90).at(0.84, y, 0.035))
+    pieces.append(beam((0.1, 0.4, -0.055), (0.9, 1.8, -0.055), 0.12, 0.04, WOOD_DARK))
+    pieces.append(cylinder(0.06, 0.012, 8, IRON).at(rx=90).at(0.85, 1.05, 0.04))
+    ring = [rod((0.85 + 0.05 * math.sin(a0), 1.0 - 0.05 * math.cos(a0), 0.05),
+                (0.85 + 0.05 * math.sin(a1), 1.0 - 0.05 * math.cos(a1), 0.05), 0.008, 4, IRON)
+            for a0, a1 in ((math.radians(60 * k), math.radians(60 * (k + 1))) for k in range(6))]
+    return join(*pieces, *ring)
+
+
+def gate():
+    """An iron gate leaf 1 m wide and 2.2 m high, hung at its origin as the door is (the two
+    swing on the same hinges): a frame, bars ending in spear tips above the top rail, and a
+    scroll of iron across the middle."""
+    pieces = [box((0.05, 2.05, 0.05), (x, 1.025, 0), IRON) for x in (-0.47, 0.47)]
+    for y in (0.12, 1.05, 1.85):
+        pieces.append(box((0.98, 0.05, 0.045), (0, y, 0), IRON))
+    for k in range(9):
+        x = -0.4 + 0.1 * k
+        top = 2.05 + 0.08 * (1 - abs(k - 4) / 4)
+        pieces.append(box((0.022, top - 0.12, 0.022), (x, 0.12 + (top - 0.12) / 2, 0), IRON))
+        pieces.append(cone(0.035, 0.12, 4, IRON, y=top).at(ry=45).at(x, 0, 0))
+    for k in range(8):
+        a0, a1 = math.radians(45 * k), math.radians(45 * (k + 1))
+        for cx in (-0.22, 0.22):
+            pieces.append(rod((cx + 0.16 * math.cos(a0), 1.45 + 0.16 * math.sin(a0), 0),
+                              (cx + 0.16 * math.cos(a1), 1.45 + 0.16 * math.sin(a1), 0), 0.012,
+                              4, IRON))
+    return join(*pieces).at(0.5, 0, 0)
+
+
+PAINT = (0.92, 0.92, 0.92)  # tinted by the body's material: one model, any colour of car
+
+
+def car_parts():
+    """An old rounded saloon, 4.1 m long and 1.8 wide, facing +z, in two models: `car`, its
+    painted body (white in its vertices, so the material gives each car its colour), and
+    `car_trim`, what keeps its own colours: the dark glasshouse, the wheels, the chrome and the
+    lamps."""
+    side = [(-2.05, 0.35), (2.05, 0.35), (2.05, 0.70), (1.95, 0.92), (0.75, 1.02),
+            (0.55, 1.05), (-1.35, 1.05), (-1.85, 0.98), (-2.05, 0.80)]
+    body = extrude(side, 1.70, PAINT).at(ry=-90)
+    roof = extrude([(0.12, 1.55), (-1.08, 1.57), (-1.02, 1.64), (0.05, 1.62)], 1.56,
+                   PAINT).at(ry=-90)
+    pillars = [box((1.56, 0.56, 0.08), (0, 1.3, z), PAINT) for z in (-0.45, -1.25)]
+    painted = [body, roof, *pillars]
+    cabin = extrude([(0.55, 1.02), (0.05, 1.58), (-1.05, 1.60), (-1.45, 1.02)], 1.52,
+                    WINDOW_DARK).at(ry=-90)
+    trim = [cabin]
+    for x in (-0.86, 0.86):
+        for z in (1.3, -1.3):
+            trim.append(cylinder(0.35, 0.24, 10, (0.05, 0.05, 0.05), y=-0.12).at(rz=90).at(
+                x, 0.35, z))
+            trim.append(cylinder(0.15, 0.25, 8, CHROME, y=-0.125).at(rz=90).at(x, 0.35, z))
+            # The wing over the wheel.
+            painted.append(box((0.26, 0.08, 1.0), (x * 0.98, 0.74, z), PAINT, taper=(0.9, 0.8)))
+    trim.append(box((1.9, 0.05, 1.1), (0, 0.42, 0.0), (0.10, 0.09, 0.08)))
+    for z in (2.1, -2.1):
+        trim.append(box((1.84, 0.12, 0.10), (0, 0.42, z), CHROME))
+    for x in (-0.6, 0.6):
+        trim.append(cylinder(0.11, 0.10, 8, CHROME).at(rx=90).at(x, 0.78, 2.04))
+        trim.append(box((0.16, 0.08, 0.02), (x * 1.2, 0.70, -2.06), (0.6, 0.05, 0.04)))
+    trim.append(box((0.62, 0.3, 0.03), (0, 0.68, 2.06), CHROME))
+    return join(*painted), join(*trim)
+
+
+def store():
+    """A small village store: plank walls on three sides and a shingle roof over the counter
+    it sells across, shelves of goods behind, a sign above; its open front faces +z."""
+    w, d, h = 2.8, 1.8, 2.3
+    pieces = [
+        box((w, h, 0.08), (0, h / 2, -d / 2), WOOD_GREY),
+        box((0.08, h, d), (-w / 2, h / 2, 0), WOOD_GREY),
+        box((0.08, h, d), (w / 2, h / 2, 0), WOOD_GREY),
+        box((w, 0.06, d), (0, 0.03, 0), WOOD_DARK),
+        box((0.14, h + 0.2, 0.14), (-w / 2, (h + 0.2) / 2, d / 2), WOOD_DARK),
+        box((0.14, h + 0.2, 0.14), (w / 2, (h + 0.2) / 2, d / 2), WOOD_DARK),
+        box((w + 0.3, 0.08, d + 0.9), (0, h + 0.25, 0.25), ROOF).at().at(0, 0, 0),
+        box((w + 0.1, 0.45, 0.05), (0, h + 0.05, d / 2 + 0.02), (0.22, 0.14, 0.10)),
+        box((w * 0.7, 0.25, 0.02), (0, h + 0.05, d / 2 + 0.05), (0.75, 0.68, 0.50)),
+    ]
+    pieces[6] = box((w + 0.3, 0.08, d + 0.9), (0, 0, 0), ROOF).at(rx=-8).at(0, h + 0.3, 0.25)
+    for y in (0.7, 1.2, 1.7):
+        pieces.append(box((w - 0.3, 0.04, 0.35), (0, y, -d / 2 + 0.22), WOOD))
+        for k in range(9):
+            x = -w / 2 + 0.35 + k * 0.26
+            colour = (CHILD_TOP, PAINT_RED, (0.6, 0.55, 0.30), (0.30, 0.40, 0.25))[(k + int(y * 10)) % 4]
+            pieces.append(box((0.12, 0.18 + 0.05 * noise(k + int(y * 10)), 0.12),
+                              (x, y + 0.11, -d / 2 + 0.2), colour))
+    return join(*pieces)
+
+
+def dead_body():
+    """A body lying on its back, head toward +z, arms flung out: clothes dark, skin grey."""
+    cloth, trousers, skin = (0.30, 0.26, 0.22), (0.18, 0.18, 0.20), (0.55, 0.50, 0.46)
+    pieces = [
+        bevel_box((0.42, 0.62, 0.20), 0.05, (0, 0, 0), cloth).at(rx=90).at(0, 0.12, 0.10),
+        bevel_box((0.36, 0.30, 0.18), 0.05, (0, 0, 0), trousers).at(rx=90).at(0, 0.11, -0.33),
+        sphere(0.12, 8, 5, skin).at(0, 0.12, 0.62, s=(0.9, 0.85, 1.05)),
+        sphere(0.125, 8, 4, HAIR_DARK).at(0, 0.10, 0.65, s=(0.92, 0.8, 1.0)),
+        rod((0, 0.1, 0.42), (0, 0.11, 0.52), 0.05, 6, skin),
+    ]
+    for side, angle in ((-1, 40), (1, 75)):
+        shoulder = np.array([side * 0.22, 0.12, 0.32])
+        elbow = shoulder + np.array([side * 0.30 * math.sin(math.radians(angle)), -0.02,
+                                     0.30 * math.cos(math.radians(angle)) * 0.3])
+        hand = elbow + np.array([side * 0.25, -0.02, 0.12 * (1 if side > 0 else -1)])
+        pieces.append(rod(shoulder, elbow, 0.05, 6, cloth, end_radius=0.045))
+        pieces.append(rod(elbow, hand, 0.042, 6, cloth, end_radius=0.035))
+        pieces.append(box((0.10, 0.04, 0.08), tuple(hand + (side * 0.05, 0, 0)), skin))
+    for side, spread in ((-1, 0.12), (1, 0.25)):
+        hip = np.array([side * 0.10, 0.1, -0.45])
+        knee = hip + np.array([side * spread * 0.5, 0.02, -0.42])
+        ankle = knee + np.array([side * spread * 0.5, -0.02, -0.40])
+        pieces.append(rod(hip, knee, 0.075, 6, trousers, end_radius=0.06))
+        pieces.append(rod(knee, ankle, 0.06, 6, trousers, end_radius=0.05))
+        pieces.append(box((0.10, 0.22, 0.08), tuple(ankle + (0, 0.08, -0.03)), BOOT))
+    return join(*pieces)
+
+
+def footprint():
+    """A right shoe's print, 28 cm long and 3 mm high: the sole and the heel apart."""
+    sole = [(-0.045, -0.02), (0.0, -0.035), (0.045, -0.01), (0.055, 0.05), (0.050, 0.10),
+            (0.030, 0.135), (0.0, 0.14), (-0.035, 0.125), (-0.050, 0.08), (-0.052, 0.03)]
+    heel = [(-0.04, -0.14), (0.0, -0.15), (0.04, -0.135), (0.042, -0.085), (0.0, -0.075),
+            (-0.042, -0.085)]
+    return join(*(extrude(outline, 0.003, (1.0, 1.0, 1.0)).at(rx=-90).at(0, 0.0015, 0)
+                  for outline in (sole, heel)))
+
+
+def candle():
+    """A church candle, 24 cm high, with wax run down its side and a black wick (its flame is
+    the prefab's own glow)."""
+    profile = [(0.040, 0.0), (0.041, 0.05), (0.039, 0.20), (0.037, 0.225), (0.026, 0.24),
+               (0.0, 0.235)]
+    body = lathe(profile, 10, WAX)
+    drips = [cylinder(0.008, 0.06 + 0.04 * noise(k), 4, shade(WAX, -0.05)).at(
+        0.039 * math.cos(k * 1.3), 0.16 - 0.05 * noise(k + 9), 0.039 * math.sin(k * 1.3))
+        for k in range(4)]
+    wick = cylinder(0.003, 0.03, 4, (0.05, 0.04, 0.03), y=0.23)
+    return join(body, *drips, wick)
+
+
 def props():
-    return {}
+    return {
+        "gravestone": gravestone(), "gravestone_round": gravestone_round(), "cross": cross(),
+        "tree": tree(), "dead_tree": dead_tree(), "lamp_post": lamp_post(), "well": well(),
+        "cupboard": cupboard(), "door": door(), "gate": gate(), "car": car_parts()[0], "car_trim": car_parts()[1],
+        "store": store(), "dead_body": dead_body(), "footprint": footprint(),
+        "candle": candle(), "fence": fence(),
+    }
 
 
 # --------------------------------------------------------------------------------------------
