@@ -982,6 +982,21 @@ def cupboard():
     return join(*pieces)
 
 
+def cupboard_door():
+    """One of the cupboard's two swinging doors, made to a unit box since its prefab sizes the
+    panel by scale (0.5 by 1.8 m, 6 cm thick): a frame standing proud of two sunk panels on its
+    front (-z, where the cupboard faces), and a knob at its free edge (+x)."""
+    proud = 0.17  # a centimetre of the six, in the box's units
+    sx, sy = 0.04 / 0.5, 0.04 / 1.8  # a four-centimetre frame, in the box's units
+    pieces = [box((1.0, 1.0, 1.0), (0, 0, 0), WOOD)]
+    for x in (-0.5 + sx, 0.5 - sx):
+        pieces.append(box((2 * sx, 1.0, proud), (x, 0, -0.5 - proud / 2), WOOD_DARK))
+    for y in (-0.5 + sy, -0.02, 0.5 - sy):
+        pieces.append(box((1.0 - 4 * sx, 2 * sy, proud), (0, y, -0.5 - proud / 2), WOOD_DARK))
+    pieces.append(box((0.06 / 0.5, 0.03 / 1.8, 0.7), (0.5 - 2.2 * sx, 0.02, -0.85), IRON))
+    return join(*pieces)
+
+
 def door():
     """A plank door, 1 m wide and 2.2 m high, hung at its origin: its planks run from the
     hinge side at x = 0 to +x, with ledges and a brace behind and iron straps before."""
@@ -1143,7 +1158,7 @@ def props():
     return {
         "gravestone": gravestone(), "gravestone_round": gravestone_round(), "cross": cross(),
         "tree": tree(), "dead_tree": dead_tree(), "lamp_post": lamp_post(), "well": well(),
-        "cupboard": cupboard(), "door": door(), "gate": gate(), "car": car,
+        "cupboard": cupboard(), "cupboard_door": cupboard_door(), "door": door(), "gate": gate(), "car": car,
         "car_trim": car_trim,
         "store": store(), "dead_body": dead_body(), "footprint": footprint(),
         "candle": candle(), "fence": fence(),
