@@ -1136,8 +1136,9 @@ def footprint():
             (0.030, 0.135), (0.0, 0.14), (-0.035, 0.125), (-0.050, 0.08), (-0.052, 0.03)]
     heel = [(-0.04, -0.14), (0.0, -0.15), (0.04, -0.135), (0.042, -0.085), (0.0, -0.075),
             (-0.042, -0.085)]
-    return join(*(extrude(outline, 0.003, (1.0, 1.0, 1.0)).at(rx=-90).at(0, 0.0015, 0)
-                  for outline in (sole, heel)))
+    # Drawn with the toe toward +y; laid flat, face up, with the toe toward +z.
+    return join(*(extrude([(x, -y) for x, y in outline], 0.003, (1.0, 1.0, 1.0)).at(
+        rx=-90).at(0, 0.0015, 0) for outline in (sole, heel)))
 
 
 def candle():
