@@ -961,6 +961,20 @@ def well():
     return join(*stones, rim, water, inside, *posts, axle, rope, *wheel, *roof, ridge, *gables)
 
 
+def bucket():
+    """The well's wooden pail, 30 cm across, about its centre (as the shape it replaces): staves
+    between two iron hoops, and a handle arching over it to the rope."""
+    staves = lathe([(0.13, -0.15), (0.15, 0.15)], 10, WOOD, smooth=False)
+    inside = lathe([(0.12, -0.13), (0.14, 0.15)], 10, WOOD_DARK, caps=False).transformed(
+        np.diag([-1.0, 1.0, 1.0, 1.0]))  # faces in
+    bottom = cylinder(0.125, 0.01, 10, WOOD_DARK, y=-0.13)
+    hoops = [cylinder(r, 0.025, 10, IRON, y=y) for r, y in ((0.137, -0.12), (0.152, 0.10))]
+    handle = [rod((0.15 * math.cos(a0), 0.15 + 0.13 * math.sin(a0), 0),
+                  (0.15 * math.cos(a1), 0.15 + 0.13 * math.sin(a1), 0), 0.008, 4, IRON)
+              for a0, a1 in ((math.pi * k / 6, math.pi * (k + 1) / 6) for k in range(6))]
+    return join(staves, inside, bottom, *hoops, *handle)
+
+
 def cupboard():
     """A tall wooden cupboard, its front open (the doors are its prefab's own, which swing):
     sides, back, top with a cornice, feet and a shelf; it faces +z."""
@@ -1159,7 +1173,7 @@ def props():
     return {
         "gravestone": gravestone(), "gravestone_round": gravestone_round(), "cross": cross(),
         "tree": tree(), "dead_tree": dead_tree(), "lamp_post": lamp_post(), "well": well(),
-        "cupboard": cupboard(), "cupboard_door": cupboard_door(), "door": door(), "gate": gate(), "car": car,
+        "bucket": bucket(), "cupboard": cupboard(), "cupboard_door": cupboard_door(), "door": door(), "gate": gate(), "car": car,
         "car_trim": car_trim,
         "store": store(), "dead_body": dead_body(), "footprint": footprint(),
         "candle": candle(), "fence": fence(),
