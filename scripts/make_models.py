@@ -597,9 +597,9 @@ def head(body):
     skull = height - neck_height - hat
     r = skull / 2
     centre = neck_height + r
-    width = 0.82 if kind != "child" else 0.92
-    pieces = [cylinder(0.05 if body != "child" else 0.04, neck_height + 0.03, 6, skin,
-                       y=-0.01),
+    width = {"child": 0.92, "zombie_heavy": 0.98}.get(body, 0.82)  # the heavy one: a broad skull
+    neck_radius = {"child": 0.04, "zombie_heavy": 0.07}.get(body, 0.05)
+    pieces = [cylinder(neck_radius, neck_height + 0.03, 6, skin, y=-0.01),
               sphere(r, 8, 6, skin).at(0, centre, 0.01, s=(width, 1.0, 0.95))]
     face = r * 0.95
     if kind == "zombie":
@@ -612,8 +612,9 @@ def head(body):
                           SKIN_DEAD_DARK))
         pieces.append(box((r * 0.18, r * 0.34, r * 0.3), (0, centre - r * 0.05, face * 0.92),
                           skin, taper=(0.6, 1.0)))
-        pieces.append(box((r * 0.9, r * 0.22, r * 0.5), (0, centre - r * 0.70, face * 0.62),
-                          SKIN_DEAD_DARK).at(rx=14))
+        # The jaw hangs open from under the skull, tapering to the chin.
+        pieces.append(box((r * 0.8, r * 0.3, r * 0.75), (0, -r * 0.15, r * 0.3), SKIN_DEAD_DARK,
+                          taper=(1.15, 1.0)).at(rx=16).at(0, centre - r * 0.62, 0))
         pieces.append(box((r * 0.8, r * 0.16, r * 0.1), (0, centre - r * 0.48, face * 0.84),
                           MOUTH))
         for k in range(4):
