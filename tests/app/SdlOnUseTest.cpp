@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <ostream>
@@ -72,7 +71,9 @@ TEST_P(SdlLoadTest, OnlyAWindowASoundDeviceOrAFontLoadsIt) {
             const bool ran = load.run(data);
             std::cerr << loadedLine(isLoaded("libSDL2-2.0.so.0"), isLoaded("libSDL2_ttf-2.0.so.0"))
                       << "\n";
-            std::exit(ran ? 0 : 1);
+            // Ended at once: a sanitized build's leak check at exit would find what Mesa and
+            // the sound libraries leave, which the renderer's tests do not look for either.
+            ::_exit(ran ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), loadedLine(load.sdl, load.ttf));
 }
@@ -110,10 +111,14 @@ struct Ended {
 Ended startGame(const TempDir& fakes, const std::vector<std::string>& args) {
     std::vector<std::string> words = {GRAVELIGHT_EXECUTABLE};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<std::string> settings = {"LD_LIBRARY_PATH=" + fakes.path().string(), "DISPLAY=:99"};
+    // Leaks are not looked for in a sanitized build, as in the renderer's tests: the picture's
+    // window is Mesa's.
+    std::vector<std::string> settings = {"LD_LIBRARY_PATH=" + fakes.path().string(), "DISPLAY=:99",
+                                         "LSAN_OPTIONS=detect_leaks=0"};
     for (char** variable = environ; *variable; ++variable) {
         const std::string setting = *variable;
-        if (!setting.starts_with("LD_LIBRARY_PATH=") && !setting.starts_with("DISPLAY="))
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        if (name != "LD_LIBRARY_PATH=" && name != "DISPLAY=" && name != "LSAN_OPTIONS=")
             settings.push_back(setting);
     }
     std::vector<char*> argv, envp;
