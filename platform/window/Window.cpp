@@ -2,9 +2,8 @@
 
 #include <string_view>
 
-#include <SDL.h>
-
 #include "platform/core/Desktop.h"
+#include "platform/sdl/Sdl.h"
 
 namespace engine {
 namespace {
@@ -16,12 +15,12 @@ bool isDisplayless(std::string_view driver) {
 
 void askForContext(Window::Api api) {
     const bool es = api == Window::Api::Es30;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl::GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl::GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    sdl::GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl::GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl::GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
 }  // namespace
@@ -32,9 +31,9 @@ struct Window::Native {
     bool videoStarted = false;
 
     ~Native() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (context) sdl::GL_DeleteContext(context);
+        if (window) sdl::DestroyWindow(window);
+        if (videoStarted) sdl::QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -46,10 +45,6 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
                   Api api) {
     Native& native = *native_;
     const bool offscreen = kind == Kind::Offscreen;
-    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    // A mouse is a mouse and a finger a finger: neither is dressed up as the other.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     const char* noDisplay =
         "no display to open a window on; to play without one, run with --headless";
     // On a desktop without X or Wayland there is nothing to try, and SDL's probing would only
@@ -58,10 +53,19 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
         error = noDisplay;
         return false;
     }
-    native.videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string why;
+    if (!sdl::load(why)) {
+        error = "cannot open the window: " + why;
+        return false;
+    }
+    if (offscreen) sdl::SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // A mouse is a mouse and a finger a finger: neither is dressed up as the other.
+    sdl::SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl::SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    native.videoStarted = sdl::InitSubSystem(SDL_INIT_VIDEO) == 0;
     // The driver is chosen once the video starts; a window opened later chooses afresh.
-    if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!native.videoStarted || (!offscreen && isDisplayless(SDL_GetCurrentVideoDriver()))) {
+    if (offscreen) sdl::ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!native.videoStarted || (!offscreen && isDisplayless(sdl::GetCurrentVideoDriver()))) {
         error = noDisplay;
         return false;
     }
@@ -69,55 +73,57 @@ bool Window::open(Kind kind, const std::string& title, int width, int height, st
     const Uint32 flags = SDL_WINDOW_OPENGL |
                          (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE) |
                          SDL_WINDOW_ALLOW_HIGHDPI;
-    native.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, flags);
-    if (native.window) native.context = SDL_GL_CreateContext(native.window);
+    native.window = sdl::CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, flags);
+    if (native.window) native.context = sdl::GL_CreateContext(native.window);
     if (!native.context) {
         error =
             std::string(api == Api::Es30 ? "no GLES 3.0 context: " : "no OpenGL 3.3 context: ") +
-            SDL_GetError();
+            sdl::GetError();
         return false;
     }
     // Vsync paces the window to the display; an offscreen one has none to wait for.
-    if (!offscreen) SDL_GL_SetSwapInterval(1);
+    if (!offscreen) sdl::GL_SetSwapInterval(1);
     return true;
 }
 
 void Window::present() {
-    SDL_GL_SwapWindow(native_->window);
+    sdl::GL_SwapWindow(native_->window);
 }
 
 int Window::width() const {
     int w = 0;
-    SDL_GL_GetDrawableSize(native_->window, &w, nullptr);
+    sdl::GL_GetDrawableSize(native_->window, &w, nullptr);
     return w;
 }
 
 int Window::height() const {
     int h = 0;
-    SDL_GL_GetDrawableSize(native_->window, nullptr, &h);
+    sdl::GL_GetDrawableSize(native_->window, nullptr, &h);
     return h;
 }
 
 int Window::pointWidth() const {
     int w = 0;
-    SDL_GetWindowSize(native_->window, &w, nullptr);
+    sdl::GetWindowSize(native_->window, &w, nullptr);
     return w;
 }
 
 int Window::pointHeight() const {
     int h = 0;
-    SDL_GetWindowSize(native_->window, nullptr, &h);
+    sdl::GetWindowSize(native_->window, nullptr, &h);
     return h;
 }
 
 void* Window::glProc(const char* name) {
-    return SDL_GL_GetProcAddress(name);
+    return sdl::GL_GetProcAddress(name);
 }
 
 double Window::seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    // Without SDL no window plays, and the clock stands still.
+    if (!sdl::ready()) return 0.0;
+    return static_cast<double>(sdl::GetPerformanceCounter()) /
+           static_cast<double>(sdl::GetPerformanceFrequency());
 }
 
 }  // namespace engine

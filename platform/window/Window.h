@@ -23,7 +23,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // False, with a line for the player in `error`, when there is no display (and the line
-    // suggests --headless) or no context of `api` to be had.
+    // suggests --headless), no context of `api` to be had or, on the desktop, no SDL2 to load
+    // ("cannot open the window: cannot load libSDL2: ..."; the first window loads it).
     bool open(Kind kind, const std::string& title, int width, int height, std::string& error,
               Api api = Api::Core33);
     // Shows what was drawn; with vsync on, waits for the display's next refresh. In the browser

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include <SDL.h>
 #include <glm/common.hpp>
 
+#include "platform/sdl/Sdl.h"
 #include "platform/window/SdlKeys.h"
 
 namespace engine {
@@ -43,16 +43,18 @@ void WindowEvents::poll(glm::vec2 size, glm::vec2 windowSize, Frame& frame) {
     frame.closeRequested = false;
     frame.resized = false;
     frame.exposed = false;
+    if (!sdl::ready()) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (sdl::PollEvent(&event))
         Source::take(*this, event, frame);
 }
 
 bool WindowEvents::waitForEvent(double seconds) {
     // Rounded up: waking a little late costs a millisecond, waking early another round.
     const int milliseconds = static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000.0));
+    if (!sdl::ready()) return false;
     // With no event to fill in, SDL leaves the event in its queue for poll().
-    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+    return sdl::WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 void WindowEvents::Source::take(WindowEvents& events, const SDL_Event& event, Frame& frame) {
