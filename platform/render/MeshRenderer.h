@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Texture.h"
 
 namespace engine {
 
@@ -27,11 +28,23 @@ struct EnumNames<PrimitiveShape> {
 
 // Shows its object as a primitive shape in a material colour, lit by the scene's lights. An
 // emissive material ignores the lights (a glowing window, the lantern's glass).
+//
+// A `texture` (none: the plain colour) is multiplied into the colour, and a `normalMap` gives
+// the surface the relief of its stones or boards under the lights. Both are laid in metres of
+// the object as it stands scaled, `tiling` repeats to a metre: a 40 m wall and a 2 m one show
+// stones of one size, and a door's boards move with the door. A flat face (a cube's, a plane's, a
+// quad's) takes the two axes it lies along, with the vertical one upward on a wall and the
+// origin at the object's centre (a road's centre line on a road's middle); a cylinder's side
+// runs around it and up it, its caps as flat faces; a sphere wraps its texture once around
+// itself per unit of `tiling`.
 class MeshRenderer final : public Behaviour {
 public:
     PrimitiveShape shape = PrimitiveShape::Cube;
     Color color = Color::white();
     bool emissive = false;
+    const Texture* texture = nullptr;
+    const Texture* normalMap = nullptr;
+    float tiling = 1.f;
 
     static void reflect(Reflector<MeshRenderer>& r);
 };

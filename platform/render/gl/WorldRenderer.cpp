@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -22,24 +23,43 @@ layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 color;
 layout(location = 7) in float emissive;
 layout(location = 8) in vec2 uv;
+layout(location = 10) in float tiling;
 uniform mat4 viewProjection;
+// How the batch's shape lays its texture: 0 by the mesh's own coordinates, 1 on flat faces,
+// 2 around a round side with flat caps.
+uniform int surfaceMapping;
 out vec2 surfaceUv;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 surfaceColor;
 out float surfaceEmissive;
+// Where on its texture a point of the surface is, in metres of the object as scaled, so a long
+// wall's stones are the size of a short one's. A flat face takes the two axes it lies along, the
+// vertical one upward; a round side its way around and its height.
+vec2 surfaceCoordinates() {
+    vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    vec3 metres = position * size;
+    vec3 facing = abs(normal);
+    if (surfaceMapping == 0) return uv;
+    if (surfaceMapping == 2 && facing.y < 0.5)
+        return vec2(uv.x * 3.14159265 * 0.5 * (size.x + size.z), metres.y);
+    if (facing.y >= facing.x && facing.y >= facing.z) return vec2(metres.x, -metres.z);
+    if (facing.x >= facing.z) return vec2(-sign(normal.x) * metres.z, metres.y);
+    return vec2(sign(normal.z) * metres.x, metres.y);
+}
 void main() {
     vec4 world = model * vec4(position, 1.0);
     worldPosition = world.xyz;
     worldNormal = normalize(mat3(model) * normal);
     surfaceColor = color;
     surfaceEmissive = emissive;
-    surfaceUv = uv;
+    surfaceUv = surfaceCoordinates() * tiling;
     gl_Position = viewProjection * world;
 }
 )";
 
 const char* kMeshFragment = R"(const int kMaxPointLights = 8;
+in vec2 surfaceUv;
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec4 surfaceColor;
@@ -54,11 +74,42 @@ uniform int pointLightCount;
 uniform vec3 lightPositions[kMaxPointLights];
 uniform vec3 lightColors[kMaxPointLights];
 uniform float lightRanges[kMaxPointLights];
+uniform sampler2D surfaceTexture;
+uniform sampler2D reliefTexture;
+uniform bool hasRelief;
 out vec4 fragment;
+// The scene's colours and lights are written as the screen shows them; the texture is sampled
+// as light (an sRGB texture). Lit in light and shown again as the screen's values, a surface
+// without a texture looks as it always did.
+vec3 toLight(vec3 shown) {
+    return pow(shown, vec3(2.2));
+}
+vec3 toShown(vec3 light) {
+    return pow(light, vec3(1.0 / 2.2));
+}
+// The normal map's normal on the surface, along a frame of the directions in which its texture
+// coordinates run across the pixel, so no shape needs tangents of its own.
+vec3 reliefNormal(vec3 normal) {
+    vec3 across = dFdx(worldPosition);
+    vec3 down = dFdy(worldPosition);
+    vec2 uvAcross = dFdx(surfaceUv);
+    vec2 uvDown = dFdy(surfaceUv);
+    vec3 downSide = cross(down, normal);
+    vec3 acrossSide = cross(normal, across);
+    vec3 tangent = downSide * uvAcross.x + acrossSide * uvDown.x;
+    vec3 bitangent = downSide * uvAcross.y + acrossSide * uvDown.y;
+    float frame = max(dot(tangent, tangent), dot(bitangent, bitangent));
+    if (frame <= 0.0) return normal;
+    vec3 bent = texture(reliefTexture, surfaceUv).xyz * 2.0 - 1.0;
+    float scale = inversesqrt(frame);
+    return normalize(mat3(tangent * scale, bitangent * scale, normal) * bent);
+}
 void main() {
     // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
     vec3 normal = normalize(worldNormal);
     if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
+    if (hasRelief) normal = reliefNormal(normal);
+    vec3 albedo = toLight(surfaceColor.rgb) * texture(surfaceTexture, surfaceUv).rgb;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
@@ -66,7 +117,7 @@ void main() {
         float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
         light += lightColors[i] * falloff * falloff * max(dot(normal, toLight / distance), 0.0);
     }
-    vec3 lit = mix(surfaceColor.rgb * light, surfaceColor.rgb, surfaceEmissive);
+    vec3 lit = toShown(mix(albedo * toLight(light), albedo, surfaceEmissive));
     float depth = length(worldPosition - cameraPosition) * fogDensity;
     float visible = exp(-depth * depth);
     fragment = vec4(mix(fogColor, lit, visible), surfaceColor.a);
@@ -118,14 +169,31 @@ void upload(GLuint buffer, const std::vector<float>& data) {
                    data.data(), GL_STREAM_DRAW);
 }
 
+// How each shape lays a texture (surfaceMapping in the vertex shader): a sphere by its own
+// coordinates, a cylinder around its side, the flat shapes along their faces.
+int surfaceMappingOf(PrimitiveShape shape) {
+    switch (shape) {
+        case PrimitiveShape::Sphere:
+            return 0;
+        case PrimitiveShape::Cylinder:
+            return 2;
+        case PrimitiveShape::Cube:
+        case PrimitiveShape::Plane:
+        case PrimitiveShape::Quad:
+            return 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 WorldRenderer::~WorldRenderer() {
     if (!particleArray_) return;  // never initialised: no GL to release
-    for (ShapeBatch& batch : shapes_) {
-        const GLuint buffers[] = {batch.vertexBuffer, batch.indexBuffer, batch.instanceBuffer};
+    for (ShapeGeometry& geometry : shapes_) {
+        const GLuint buffers[] = {geometry.vertexBuffer, geometry.indexBuffer,
+                                  geometry.instanceBuffer};
         gl::DeleteBuffers(3, buffers);
-        gl::DeleteVertexArrays(1, &batch.vertexArray);
+        gl::DeleteVertexArrays(1, &geometry.vertexArray);
     }
     const GLuint buffers[] = {particleQuad_, particleBuffer_};
     gl::DeleteBuffers(2, buffers);
@@ -136,38 +204,46 @@ bool WorldRenderer::initialise(std::string& error) {
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
         !particleProgram_.build(kParticleVertex, kParticleFragment, error))
         return false;
-    for (int shape = 0; shape < kShapeCount; ++shape)
+    meshProgram_.use();
+    gl::Uniform1i(meshProgram_.uniform("surfaceTexture"), 0);
+    gl::Uniform1i(meshProgram_.uniform("reliefTexture"), 1);
+    surfaces_.initialise();
+    // Room for a busy scene from the start, so no frame grows the lists: the plain batch of
+    // each shape first.
+    batches_.reserve(kReservedBatches);
+    for (int shape = 0; shape < kShapeCount; ++shape) {
         buildShape(shapes_[static_cast<std::size_t>(shape)], static_cast<PrimitiveShape>(shape));
+        batches_.push_back({static_cast<PrimitiveShape>(shape), nullptr, nullptr, {}});
+        batches_.back().instances.reserve(kReservedMeshes * kInstanceFloats);
+    }
     buildParticleQuad();
-    // Room for a busy scene from the start, so no frame grows the lists.
-    for (ShapeBatch& batch : shapes_)
-        batch.instances.reserve(kReservedMeshes * kInstanceFloats);
     particles_.reserve(kMaxParticles * kParticleFloats);
     pointLights_.reserve(kReservedLights);
     return true;
 }
 
-void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
+void WorldRenderer::buildShape(ShapeGeometry& geometry, PrimitiveShape shape) {
     const PrimitiveMesh mesh = PrimitiveMesh::build(shape);
-    gl::GenVertexArrays(1, &batch.vertexArray);
-    gl::BindVertexArray(batch.vertexArray);
-    gl::GenBuffers(1, &batch.vertexBuffer);
-    upload(batch.vertexBuffer, mesh.vertices);
+    gl::GenVertexArrays(1, &geometry.vertexArray);
+    gl::BindVertexArray(geometry.vertexArray);
+    gl::GenBuffers(1, &geometry.vertexBuffer);
+    upload(geometry.vertexBuffer, mesh.vertices);
     gl::floatAttribute(0, 3, PrimitiveMesh::kVertexFloats, 0, false);
     gl::floatAttribute(1, 3, PrimitiveMesh::kVertexFloats, 3, false);
     gl::floatAttribute(8, 2, PrimitiveMesh::kVertexFloats, 6, false);
-    gl::GenBuffers(1, &batch.indexBuffer);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    gl::GenBuffers(1, &geometry.indexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
                    static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
                    mesh.indices.data(), GL_STATIC_DRAW);
-    batch.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    gl::GenBuffers(1, &batch.instanceBuffer);
-    gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
+    geometry.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gl::GenBuffers(1, &geometry.instanceBuffer);
+    gl::BindBuffer(GL_ARRAY_BUFFER, geometry.instanceBuffer);
     for (int column = 0; column < 4; ++column)
         gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
     gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
     gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
+    gl::floatAttribute(10, 1, kInstanceFloats, 21, true);
     gl::BindVertexArray(0);
 }
 
@@ -187,7 +263,7 @@ void WorldRenderer::buildParticleQuad() {
 }
 
 void WorldRenderer::beginFrame() {
-    for (ShapeBatch& batch : shapes_)
+    for (MeshBatch& batch : batches_)
         batch.instances.clear();
     particles_.clear();
     atmosphere_ = nightDefaults();
@@ -207,8 +283,12 @@ void WorldRenderer::setSettings(const RenderSettings& settings) {
 }
 
 void WorldRenderer::describe(Hash& frame) const {
-    for (const ShapeBatch& batch : shapes_)
+    for (const MeshBatch& batch : batches_) {
+        frame.add(batch.shape);
+        frame.add(batch.texture ? std::string_view(batch.texture->name) : std::string_view());
+        frame.add(batch.normalMap ? std::string_view(batch.normalMap->name) : std::string_view());
         frame.add(batch.instances);
+    }
     frame.add(particles_);
     frame.add(pointLights_.size());
     for (const PointLight& light : pointLights_) {
@@ -224,12 +304,23 @@ void WorldRenderer::describe(Hash& frame) const {
     frame.add(atmosphere_.fogDensity);
 }
 
+std::vector<float>& WorldRenderer::instancesFor(const MeshRenderer& mesh) {
+    for (MeshBatch& batch : batches_) {
+        if (batch.shape == mesh.shape && batch.texture == mesh.texture &&
+            batch.normalMap == mesh.normalMap)
+            return batch.instances;
+    }
+    batches_.push_back({mesh.shape, mesh.texture, mesh.normalMap, {}});
+    batches_.back().instances.reserve(kReservedTexturedMeshes * kInstanceFloats);
+    return batches_.back().instances;
+}
+
 void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
-    std::vector<float>& instances = shapes_[static_cast<std::size_t>(mesh.shape)].instances;
+    std::vector<float>& instances = instancesFor(mesh);
     const float* matrix = glm::value_ptr(model);
     instances.insert(instances.end(), matrix, matrix + 16);
     instances.insert(instances.end(), {mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a,
-                                       mesh.emissive ? 1.f : 0.f});
+                                       mesh.emissive ? 1.f : 0.f, mesh.tiling});
 }
 
 void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
@@ -339,14 +430,26 @@ void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3&
     gl::UniformMatrix4fv(meshProgram_.uniform("viewProjection"), 1, GL_FALSE,
                          glm::value_ptr(viewProjection));
     setLightUniforms(cameraPosition);
-    for (ShapeBatch& batch : shapes_) {
-        if (batch.instances.empty()) continue;
-        gl::BindVertexArray(batch.vertexArray);
-        upload(batch.instanceBuffer, batch.instances);
-        gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
+    for (const MeshBatch& batch : batches_) {
+        if (!batch.instances.empty()) drawBatch(batch);
     }
     gl::BindVertexArray(0);
+    gl::ActiveTexture(GL_TEXTURE0);  // where the UI binds its own
+}
+
+void WorldRenderer::drawBatch(const MeshBatch& batch) {
+    const ShapeGeometry& geometry = shapes_[static_cast<std::size_t>(batch.shape)];
+    const GLuint relief = surfaces_.of(batch.normalMap, SurfaceTextures::Kind::Relief);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, relief);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, surfaces_.of(batch.texture, SurfaceTextures::Kind::Colour));
+    gl::Uniform1i(meshProgram_.uniform("hasRelief"), relief != 0 ? 1 : 0);
+    gl::Uniform1i(meshProgram_.uniform("surfaceMapping"), surfaceMappingOf(batch.shape));
+    gl::BindVertexArray(geometry.vertexArray);
+    upload(geometry.instanceBuffer, batch.instances);
+    gl::DrawElementsInstanced(GL_TRIANGLES, geometry.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
 }
 
 void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::mat4& view) {

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/SurfaceTextures.h"
 
 namespace engine {
 
@@ -21,9 +22,10 @@ class ParticleSystem;
 class RenderSettings;
 class SceneObject;
 
-// The 3D part of a frame: the primitives in their material colours under the scene's lights, in
-// exponential fog, and the particles as billboards facing the camera. Meshes of one shape go
-// out in one instanced draw whatever their colours; particles in one more.
+// The 3D part of a frame: the primitives in their material colours and textures under the
+// scene's lights, in exponential fog, and the particles as billboards facing the camera. Meshes
+// of one shape and one texture and normal map go out in one instanced draw whatever their
+// colours; particles in one more.
 class WorldRenderer {
 public:
     WorldRenderer() = default;
@@ -51,24 +53,35 @@ public:
 private:
     static constexpr int kShapeCount = 5;
     static constexpr int kMaxPointLights = 8;
-    static constexpr int kInstanceFloats = 21;    // model matrix, colour, emissive
-    static constexpr int kParticleFloats = 8;     // centre, size, colour
-    static constexpr int kReservedMeshes = 1024;  // of each shape
+    static constexpr int kInstanceFloats = 22;           // model matrix, colour, emissive, tiling
+    static constexpr int kParticleFloats = 8;            // centre, size, colour
+    static constexpr int kReservedMeshes = 1024;         // of each shape without a texture
+    static constexpr int kReservedTexturedMeshes = 256;  // of each shape and texture
+    static constexpr int kReservedBatches = 64;
     // Particles drawn in one frame, of all systems together: the rest wait for room, so a
     // scene full of effects costs a fixed buffer, never memory without end.
     static constexpr int kMaxParticles = 4096;
     static constexpr int kReservedLights = 64;
 
-    struct ShapeBatch {
+    struct ShapeGeometry {
         GLuint vertexArray = 0;
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         GLuint instanceBuffer = 0;
         GLsizei indexCount = 0;
+    };
+    // The meshes of one shape drawn with one texture and normal map (either may be none). A
+    // batch stays once made, emptied each frame, so a frame like the last makes nothing.
+    struct MeshBatch {
+        PrimitiveShape shape;
+        const Texture* texture;
+        const Texture* normalMap;
         std::vector<float> instances;
     };
 
-    void buildShape(ShapeBatch& batch, PrimitiveShape shape);
+    void buildShape(ShapeGeometry& geometry, PrimitiveShape shape);
+    std::vector<float>& instancesFor(const MeshRenderer& mesh);
+    void drawBatch(const MeshBatch& batch);
     void buildParticleQuad();
     void choosePointLights(const glm::vec3& cameraPosition);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
@@ -77,7 +90,9 @@ private:
 
     GlProgram meshProgram_;
     GlProgram particleProgram_;
-    std::array<ShapeBatch, kShapeCount> shapes_;
+    std::array<ShapeGeometry, kShapeCount> shapes_;
+    std::vector<MeshBatch> batches_;
+    SurfaceTextures surfaces_;
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
     GLuint particleBuffer_ = 0;
