@@ -10,9 +10,13 @@ its edges, so its right edge meets its left and its bottom its top. The pictures
 a wall shows them (the game puts the top row at the top of a wall); NAME_normal.png is the
 relief of NAME, its red the slope along the picture's width, its green the slope upward.
 
-They are seen at night, in fog, under a lantern: dark and muted, with their detail in the middle
-values, never bright specks that flicker as the player walks. Each is drawn at the size of ground
-it covers (`SCALES`, metres across), so a scene's `tiling` of 1 / SCALE repeats it at its size.
+They are seen at night, in fog, under a lantern: muted, with their detail in the middle values,
+never bright specks that flicker as the player walks. Each colour texture is brought to one
+middle brightness (a distant surface of it lights as a grey of 0.5 would), so the pattern and its
+tint are the texture's and how dark a surface is stays its material colour's: a scene's colour
+over a texture is the colour it had without one, divided by the texture's colour from afar (the
+`far` of --check). Each is drawn at the size of ground it covers (`SCALES`, metres across), so a
+scene's `tiling` of 1 / SCALE repeats it at its size.
 
 `--check` prints each texture's size, its colour as a distant surface shows it (the average of
 its light), and the step across its seams against the steps inside; it fails on a seam that
@@ -29,7 +33,7 @@ TEXTURES = Path("content/textures")
 
 # The metres of surface each texture covers: the content's `tiling` is one over this.
 SCALES = {
-    "soil": 2, "grass": 2, "gravel": 2, "asphalt": 3, "road": 3, "stone_blocks": 2,
+    "soil": 2, "grass": 2, "gravel": 2, "asphalt": 6, "road": 6, "stone_blocks": 1.6,
     "stone_rough": 1, "bark": 1, "wood": 1, "metal": 1, "cloth": 0.5, "skin": 0.5,
 }
 
@@ -222,12 +226,13 @@ def asphalt(size=512, seed=401):
 
 
 def road(size=512):
-    """Asphalt with its centre line along the picture's height at its left and right edges (a
-    road's middle, where the texture's origin is), dashed: half of each repeat painted."""
+    """A road 6 m wide: asphalt with its centre line along the picture's height at its left and
+    right edges (a road's middle, where the texture's origin is), dashed: 3 m painted, 3 m
+    not."""
     picture = asphalt(size, seed=401)
     r = rng(501)
     x = (np.arange(size) + size // 2) % size - size // 2  # distance from the left edge, wrapped
-    half_width = size * 0.12 / 3 / 2  # a line 12 cm wide on 3 m of road
+    half_width = size * 0.12 / SCALES["road"] / 2  # a line 12 cm wide
     across = smoothstep(half_width + 1.5, half_width - 1.5, np.abs(x + 0.5))
     rows = np.arange(size)
     along = smoothstep(0, 3, rows) * smoothstep(size // 2, size // 2 - 3, rows)
@@ -239,21 +244,21 @@ def road(size=512):
 def stone_blocks(size=512):
     """Dressed blocks in courses with mortar between, each course's joints where they fall."""
     r = rng(601)
-    courses = 8
+    courses = 4  # 40 cm each
     course = size // courses
     ys, xs = np.mgrid[0:size, 0:size]
     row = ys // course
     block_id = np.zeros((size, size), dtype=int)
     to_joint = np.full((size, size), np.inf)
     for c in range(courses):
-        cuts = np.sort(r.choice(size, size=4, replace=False))
+        cuts = np.sort(r.choice(size, size=3, replace=False))
         band = row == c
         x = xs[band]
         # The nearest joint round the wrapped course, and which block the pixel is in.
         d = np.abs(x[:, None] - cuts[None, :])
         d = np.minimum(d, size - d)
         to_joint[band] = d.min(axis=1)
-        block_id[band] = c * 8 + np.searchsorted(cuts, x) % 4
+        block_id[band] = c * 8 + np.searchsorted(cuts, x) % 3
     to_bed = np.minimum(ys % course, course - 1 - ys % course).astype(float)
     ragged = (fbm(r, size, 16, 3) - 0.5) * 3.0
     gap = np.minimum(to_joint, to_bed) + ragged
@@ -264,7 +269,7 @@ def stone_blocks(size=512):
     shade = (0.62 + 0.22 * (tone - 0.5) + 0.3 * (rough - 0.5)) * (1 - 0.25 * stain)
     mortar = 0.40 + 0.1 * rough
     picture = colour((0.52, 0.50, 0.47), mortar * (1 - face) + shade * face)
-    height = face * (0.8 + 0.2 * np.sqrt(smoothstep(1.5, 12.0, gap))) + 0.12 * rough
+    height = face * (0.8 + 0.2 * np.sqrt(smoothstep(1.5, 24.0, gap))) + 0.12 * rough
     return picture, normals(blur(height, 1), 5.0)
 
 
@@ -361,6 +366,19 @@ def skin(size=256):
 
 # --- writing ---------------------------------------------------------------------------------
 
+def light_of(picture):
+    """What a surface of the picture lights as from afar, in display values: the average of
+    its light (the mipmaps' last level), per channel."""
+    return (picture.reshape(-1, 3) ** 2.2).mean(axis=0) ** (1 / 2.2)
+
+
+def at_middle(picture):
+    """The picture scaled so that from afar it lights as a grey of 0.5 does."""
+    far = light_of(picture) ** 2.2
+    luminance = far @ np.array([0.2126, 0.7152, 0.0722])
+    return np.clip(picture * (0.5 ** 2.2 / luminance) ** (1 / 2.2), 0, 1)
+
+
 def to_bytes(picture):
     return np.clip(np.round(picture * 255), 0, 255).astype(np.uint8)
 
@@ -408,9 +426,10 @@ def textures():
     plain = {"soil": soil, "grass": grass, "asphalt": asphalt, "road": road,
              "stone_rough": stone_rough, "metal": metal, "cloth": cloth, "skin": skin}
     relief = {"gravel": gravel, "stone_blocks": stone_blocks, "bark": bark, "wood": wood}
-    made = {name: make() for name, make in plain.items()}
+    made = {name: at_middle(make()) for name, make in plain.items()}
     for name, make in relief.items():
-        made[name], made[f"{name}_normal"] = make()
+        picture, made[f"{name}_normal"] = make()
+        made[name] = at_middle(picture)
     return made
 
 
@@ -433,11 +452,14 @@ def check():
         current = path.exists() and path.read_bytes() == made
         pixels = to_bytes(picture).astype(float)
         total += len(made)
-        linear = (pixels / 255) ** 2.2
-        far = linear.reshape(-1, 3).mean(axis=0) ** (1 / 2.2)
-        inside = max(np.abs(np.diff(pixels, axis=1)).mean(), np.abs(np.diff(pixels, axis=0)).mean())
-        seam = max(np.abs(pixels[:, 0] - pixels[:, -1]).mean(), np.abs(pixels[0] - pixels[-1]).mean())
-        tiles = seam <= inside * 1.5 + 1
+        far = light_of(pixels / 255)
+        # The step from each row to the next (and column), on average along it: across the
+        # seam, and the largest inside (a joint between boards steps as far as a seam on one).
+        rows = np.abs(np.diff(pixels, axis=0)).mean(axis=(1, 2))
+        columns = np.abs(np.diff(pixels, axis=1)).mean(axis=(0, 2))
+        inside = max(rows.max(), columns.max())
+        seam = max(np.abs(pixels[0] - pixels[-1]).mean(), np.abs(pixels[:, 0] - pixels[:, -1]).mean())
+        tiles = seam <= inside
         ok &= tiles and current
         print(f"{name:20} {pixels.shape[1]}x{pixels.shape[0]} {len(made) / 1024:6.0f} KB"
               f"  far ({far[0]:.3f}, {far[1]:.3f}, {far[2]:.3f})  seam {seam:5.2f} inside"

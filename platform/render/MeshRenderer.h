@@ -33,10 +33,10 @@ struct EnumNames<PrimitiveShape> {
 // the surface the relief of its stones or boards under the lights. Both are laid in metres of
 // the object as it stands scaled, `tiling` repeats to a metre: a 40 m wall and a 2 m one show
 // stones of one size, and a door's boards move with the door. A flat face (a cube's, a plane's, a
-// quad's) takes the two axes it lies along, with the vertical one upward on a wall and the
-// origin at the object's centre (a road's centre line on a road's middle); a cylinder's side
-// runs around it and up it, its caps as flat faces; a sphere wraps its texture once around
-// itself per unit of `tiling`.
+// quad's) takes the two axes it lies along, from the object's centre (a road's centre line on the
+// road's middle): on a wall the texture's height runs upward, on a floor along its longer side
+// (the road's line along the road). A cylinder's side runs around it and up it, its caps as flat
+// faces; a sphere wraps its texture once around itself per unit of `tiling`.
 class MeshRenderer final : public Behaviour {
 public:
     PrimitiveShape shape = PrimitiveShape::Cube;

@@ -34,8 +34,9 @@ out vec3 worldNormal;
 out vec4 surfaceColor;
 out float surfaceEmissive;
 // Where on its texture a point of the surface is, in metres of the object as scaled, so a long
-// wall's stones are the size of a short one's. A flat face takes the two axes it lies along, the
-// vertical one upward; a round side its way around and its height.
+// wall's stones are the size of a short one's. A flat face takes the two axes it lies along: on a
+// wall the vertical one upward, on a floor the longer one (a road's line runs along the road
+// whichever way it lies); a round side its way around and its height.
 vec2 surfaceCoordinates() {
     vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
     vec3 metres = position * size;
@@ -43,7 +44,8 @@ vec2 surfaceCoordinates() {
     if (surfaceMapping == 0) return uv;
     if (surfaceMapping == 2 && facing.y < 0.5)
         return vec2(uv.x * 3.14159265 * 0.5 * (size.x + size.z), metres.y);
-    if (facing.y >= facing.x && facing.y >= facing.z) return vec2(metres.x, -metres.z);
+    if (facing.y >= facing.x && facing.y >= facing.z)
+        return size.x > size.z ? vec2(metres.z, metres.x) : vec2(metres.x, -metres.z);
     if (facing.x >= facing.z) return vec2(-sign(normal.x) * metres.z, metres.y);
     return vec2(sign(normal.z) * metres.x, metres.y);
 }
