@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -53,10 +54,10 @@ void SurfaceTextures::initialise() {
 
 GLuint SurfaceTextures::of(const Texture* texture, Kind kind) {
     if (!texture) return kind == Kind::Colour ? white_ : 0;
-    const auto key = std::make_pair(texture, kind);
+    auto key = std::make_pair(texture->file.string(), kind);
     if (auto found = textures_.find(key); found != textures_.end()) return found->second;
     const GLuint made = load(*texture, kind);
-    textures_.emplace(key, made);
+    textures_.emplace(std::move(key), made);
     return made;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/render/gl/GlApi.h"
@@ -16,7 +16,8 @@ struct Texture;
 // filtering average light, not the picture's encoded values (a distant checker of black and
 // white shows as the grey it lights as, not a darker one); a normal map is plain values. Both
 // repeat and are mipmapped, sampled trilinearly. A texture whose file cannot be read is drawn
-// as a white texel (a flat relief for a normal map), logged once.
+// as a white texel (a flat relief for a normal map), logged once. Textures are known by their
+// files, so a renderer that outlives one run's assets never takes a new one for an old one.
 class SurfaceTextures {
 public:
     enum class Kind { Colour, Relief };
@@ -34,7 +35,7 @@ private:
     GLuint load(const Texture& texture, Kind kind);
 
     GLuint white_ = 0;
-    std::map<std::pair<const Texture*, Kind>, GLuint> textures_;
+    std::map<std::pair<std::string, Kind>, GLuint, std::less<>> textures_;
 };
 
 // A repeating, mipmapped texture of `image`, its top row at the top (t = 1), in sRGB for a

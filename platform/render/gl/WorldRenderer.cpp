@@ -36,7 +36,9 @@ out float surfaceEmissive;
 // Where on its texture a point of the surface is, in metres of the object as scaled, so a long
 // wall's stones are the size of a short one's. A flat face takes the two axes it lies along: on a
 // wall the vertical one upward, on a floor the longer one (a road's line runs along the road
-// whichever way it lies); a round side its way around and its height.
+// whichever way it lies); a round side its way around and its height. Seen from outside (a
+// floor from above) the picture reads as drawn, its right the viewer's right: the world is
+// left-handed.
 vec2 surfaceCoordinates() {
     vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
     vec3 metres = position * size;
@@ -45,9 +47,9 @@ vec2 surfaceCoordinates() {
     if (surfaceMapping == 2 && facing.y < 0.5)
         return vec2(uv.x * 3.14159265 * 0.5 * (size.x + size.z), metres.y);
     if (facing.y >= facing.x && facing.y >= facing.z)
-        return size.x > size.z ? vec2(metres.z, metres.x) : vec2(metres.x, -metres.z);
-    if (facing.x >= facing.z) return vec2(-sign(normal.x) * metres.z, metres.y);
-    return vec2(sign(normal.z) * metres.x, metres.y);
+        return size.x > size.z ? vec2(-metres.z, metres.x) : vec2(metres.x, metres.z);
+    if (facing.x >= facing.z) return vec2(sign(normal.x) * metres.z, metres.y);
+    return vec2(-sign(normal.z) * metres.x, metres.y);
 }
 void main() {
     vec4 world = model * vec4(position, 1.0);
@@ -103,7 +105,9 @@ vec3 reliefNormal(vec3 normal) {
     float frame = max(dot(tangent, tangent), dot(bitangent, bitangent));
     if (frame <= 0.0) return normal;
     vec3 bent = texture(reliefTexture, surfaceUv).xyz * 2.0 - 1.0;
-    float scale = inversesqrt(frame);
+    // The screen's axes turn the other way round the normal in a left-handed world.
+    float handed = dot(cross(across, down), normal) < 0.0 ? -1.0 : 1.0;
+    float scale = inversesqrt(frame) * handed;
     return normalize(mat3(tangent * scale, bitangent * scale, normal) * bent);
 }
 void main() {
