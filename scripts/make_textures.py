@@ -310,6 +310,7 @@ def wood(size=256):
     ends = r.integers(0, size, boards)
     across = np.minimum(ys % board, board - 1 - ys % board).astype(float)
     to_end = np.abs((xs - ends[row] + size // 2) % size - size // 2).astype(float)
+    to_end[~(rng(904).random(boards) < 0.5)[row]] = np.inf  # half the boards run on
     gap = np.minimum(across, to_end)
     face = smoothstep(0.5, 2.5, gap)
     warp = fbm(r, size, 2, 4, stretch=(1, 4))
