@@ -367,17 +367,21 @@ def skin(size=256):
 
 # --- writing ---------------------------------------------------------------------------------
 
+def srgb_to_light(picture):
+    return np.where(picture <= 0.04045, picture / 12.92, ((picture + 0.055) / 1.055) ** 2.4)
+
+
 def light_of(picture):
-    """What a surface of the picture lights as from afar, in display values: the average of
-    its light (the mipmaps' last level), per channel."""
-    return (picture.reshape(-1, 3) ** 2.2).mean(axis=0) ** (1 / 2.2)
+    """What the game shows of the picture from afar, as a colour of the scene: the average of
+    its light (the mipmaps' last level, decoded from sRGB), shown as the game shows a texture's
+    light (its square root), per channel."""
+    return np.sqrt(srgb_to_light(picture.reshape(-1, 3)).mean(axis=0))
 
 
 def at_middle(picture):
-    """The picture scaled so that from afar it lights as a grey of 0.5 does."""
-    far = light_of(picture) ** 2.2
-    luminance = far @ np.array([0.2126, 0.7152, 0.0722])
-    return np.clip(picture * (0.5 ** 2.2 / luminance) ** (1 / 2.2), 0, 1)
+    """The picture scaled so that from afar it shows as a grey of 0.5 does."""
+    luminance = light_of(picture) ** 2 @ np.array([0.2126, 0.7152, 0.0722])
+    return np.clip(picture * (0.25 / luminance) ** (1 / 2.2), 0, 1)
 
 
 def to_bytes(picture):

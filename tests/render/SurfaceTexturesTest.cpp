@@ -33,7 +33,7 @@ PngImage filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint
     return image;
 }
 
-// Black and white texels in turn: light 0 and 1, whose average lights as 0.5, shown as 186.
+// Black and white texels in turn: light 0 and 1, whose average is 0.5.
 PngImage checker(int side) {
     PngImage image = filled(side, side, 0, 0, 0);
     for (int y = 0; y < side; ++y) {
@@ -106,10 +106,11 @@ protected:
     Renderer renderer;
 };
 
-// A grey texel of 128 is light 0.22: decoded from sRGB and shown again it is the 128 it was
-// (a texture taken as plain values would show 186). A black-and-white checker far smaller than
-// a pixel shows its last mipmaps, the light's average, 186 everywhere: mipmaps averaged as
-// encoded values would give 128, no mipmaps black, sampling the full picture a speckle.
+// A grey texel of 128 is light 0.22, which a surface shows as 118 (the scene's colours take
+// light as the square of a shown value); a texture taken as plain values would show 181. A
+// black-and-white checker far smaller than a pixel shows its last mipmaps, the light's average
+// 0.5, as 180 everywhere: mipmaps averaged as encoded values would give 118, no mipmaps black,
+// sampling the full picture a speckle.
 TEST_P(SurfaceDrawingTest, ATextureIsDecodedFromSrgbAndItsMipmapsAverageLight) {
     content.addTexture("grey", filled(4, 4, 128, 128, 128));
     content.addTexture("checker", checker(64));
@@ -117,8 +118,8 @@ TEST_P(SurfaceDrawingTest, ATextureIsDecodedFromSrgbAndItsMipmapsAverageLight) {
         const char* renderer;
         double shown;
     } cases[] = {
-        {R"("emissive": true, "texture": "grey")", 128.0},
-        {R"("emissive": true, "texture": "checker", "tiling": 64)", 186.0},
+        {R"("emissive": true, "texture": "grey")", 118.0},
+        {R"("emissive": true, "texture": "checker", "tiling": 64)", 180.0},
     };
     for (const auto& surface : cases) {
         SCOPED_TRACE(surface.renderer);

@@ -83,13 +83,14 @@ uniform sampler2D reliefTexture;
 uniform bool hasRelief;
 out vec4 fragment;
 // The scene's colours and lights are written as the screen shows them; the texture is sampled
-// as light (an sRGB texture). Lit in light and shown again as the screen's values, a surface
-// without a texture looks as it always did.
+// as light (an sRGB texture). Surfaces are lit in light, taken as the square of a shown value
+// (near the screen's own curve, and a square root to undo rather than a power per pixel), and
+// shown again: a surface without a texture looks as it always did.
 vec3 toLight(vec3 shown) {
-    return pow(shown, vec3(2.2));
+    return shown * shown;
 }
 vec3 toShown(vec3 light) {
-    return pow(light, vec3(1.0 / 2.2));
+    return sqrt(light);
 }
 // The normal map's normal on the surface, along a frame of the directions in which its texture
 // coordinates run across the pixel, so no shape needs tangents of its own.
