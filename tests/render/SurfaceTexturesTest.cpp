@@ -58,15 +58,16 @@ public:
         std::string error;
         ASSERT_TRUE(image.write(folder / "textures" / (name + ".png"), error)) << error;
     }
-    void setScene(const std::string& wallRenderer, const std::string& lights = "") {
+    void setScene(const std::string& wallRenderer, const std::string& lights = "",
+                  const std::string& shape = "Quad") {
         writeBytes(folder / "scenes" / "Surfaces.json", R"({"objects": [
             {"name": "Night", "components": [{"type": "RenderSettings", "skyColor": [0, 0, 0, 1],
               "fogDensity": 0, "ambientColor": [0, 0, 0, 1]}]},
             {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
             {"name": "Wall", "transform": {"position": [0, 0, 2], "scale": [4, 4, 1]},
-             "components": [{"type": "MeshRenderer", "shape": "Quad", )" +
-                                                            wallRenderer + R"(}]})" + lights +
-                                                            R"(]})");
+             "components": [{"type": "MeshRenderer", "shape": ")" +
+                                                            shape + "\", " + wallRenderer +
+                                                            R"(}]})" + lights + R"(]})");
     }
 
     TempDir folder;
@@ -130,7 +131,8 @@ TEST_P(SurfaceDrawingTest, ATextureIsDecodedFromSrgbAndItsMipmapsAverageLight) {
     }
 }
 
-// A lamp to the right of the view (+x, the camera looking along +z) or above it: a relief leaning
+// A lamp to the right of the view (+x, the camera looking along +z) or above it, before a wall
+// or a sphere: a relief leaning
 // toward the lamp is lit more than one leaning away. The picture's green leans up the wall, as a
 // normal map's does.
 TEST_P(SurfaceDrawingTest, ANormalMapBendsTheLightTheWayItsPictureLeans) {
@@ -143,20 +145,25 @@ TEST_P(SurfaceDrawingTest, ANormalMapBendsTheLightTheWayItsPictureLeans) {
                R"(}, "components": [{"type": "Light", "range": 12}]})";
     };
     const struct {
+        const char* shape;
         const char* lamp;
         const char* toward;
         const char* away;
     } cases[] = {
-        {"[3, 0, 1]", "right", "left"},
-        {"[0, 3, 1]", "up", "down"},
+        {"Quad", "[3, 0, 1]", "right", "left"},
+        {"Quad", "[0, 3, 1]", "up", "down"},
+        // A sphere's texture runs by its own coordinates, around it and up it.
+        {"Sphere", "[3, 0, 1]", "right", "left"},
+        {"Sphere", "[0, 3, 1]", "up", "down"},
     };
     for (const auto& side : cases) {
-        SCOPED_TRACE(side.toward);
-        content.setScene(std::string(R"("normalMap": ")") + side.toward + "\"", lamp(side.lamp));
-        const double toward = drawMiddle().mean;
-        content.setScene(std::string(R"("normalMap": ")") + side.away + "\"", lamp(side.lamp));
-        const double away = drawMiddle().mean;
-        EXPECT_GT(toward, away + 20.0);
+        SCOPED_TRACE(std::string(side.shape) + " " + side.toward);
+        const auto draw = [&](const char* relief) {
+            content.setScene(std::string(R"("normalMap": ")") + relief + "\"", lamp(side.lamp),
+                             side.shape);
+            return drawMiddle().mean;
+        };
+        EXPECT_GT(draw(side.toward), draw(side.away) + 20.0);
     }
 }
 

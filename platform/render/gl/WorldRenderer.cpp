@@ -86,10 +86,10 @@ out vec4 fragment;
 // as light (an sRGB texture). Surfaces are lit in light, taken as the square of a shown value
 // (near the screen's own curve, and a square root to undo rather than a power per pixel), and
 // shown again: a surface without a texture looks as it always did.
-vec3 toLight(vec3 shown) {
+vec3 lightOf(vec3 shown) {
     return shown * shown;
 }
-vec3 toShown(vec3 light) {
+vec3 shownOf(vec3 light) {
     return sqrt(light);
 }
 // The normal map's normal on the surface, along a frame of the directions in which its texture
@@ -116,7 +116,7 @@ void main() {
     vec3 normal = normalize(worldNormal);
     if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
     if (hasRelief) normal = reliefNormal(normal);
-    vec3 albedo = toLight(surfaceColor.rgb) * texture(surfaceTexture, surfaceUv).rgb;
+    vec3 albedo = lightOf(surfaceColor.rgb) * texture(surfaceTexture, surfaceUv).rgb;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
@@ -124,7 +124,7 @@ void main() {
         float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
         light += lightColors[i] * falloff * falloff * max(dot(normal, toLight / distance), 0.0);
     }
-    vec3 lit = toShown(mix(albedo * toLight(light), albedo, surfaceEmissive));
+    vec3 lit = shownOf(mix(albedo * lightOf(light), albedo, surfaceEmissive));
     float depth = length(worldPosition - cameraPosition) * fogDensity;
     float visible = exp(-depth * depth);
     fragment = vec4(mix(fogColor, lit, visible), surfaceColor.a);
