@@ -80,6 +80,7 @@ uniform vec3 lightColors[kMaxPointLights];
 uniform float lightRanges[kMaxPointLights];
 uniform sampler2D surfaceTexture;
 uniform sampler2D reliefTexture;
+uniform bool hasTexture;
 uniform bool hasRelief;
 out vec4 fragment;
 // The scene's colours and lights are written as the screen shows them; the texture is sampled
@@ -116,7 +117,9 @@ void main() {
     vec3 normal = normalize(worldNormal);
     if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
     if (hasRelief) normal = reliefNormal(normal);
-    vec3 albedo = lightOf(surfaceColor.rgb) * texture(surfaceTexture, surfaceUv).rgb;
+    // The plain colour's batches sample nothing: a software renderer pays for every fetch.
+    vec3 texel = hasTexture ? texture(surfaceTexture, surfaceUv).rgb : vec3(1.0);
+    vec3 albedo = lightOf(surfaceColor.rgb) * texel;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
@@ -451,6 +454,7 @@ void WorldRenderer::drawBatch(const MeshBatch& batch) {
     gl::BindTexture(GL_TEXTURE_2D, relief);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, surfaces_.of(batch.texture, SurfaceTextures::Kind::Colour));
+    gl::Uniform1i(meshProgram_.uniform("hasTexture"), batch.texture ? 1 : 0);
     gl::Uniform1i(meshProgram_.uniform("hasRelief"), relief != 0 ? 1 : 0);
     gl::Uniform1i(meshProgram_.uniform("surfaceMapping"), surfaceMappingOf(batch.shape));
     gl::BindVertexArray(geometry.vertexArray);
