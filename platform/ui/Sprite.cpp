@@ -118,22 +118,28 @@ bool readPngRows(png_structp png, png_infop info, png_bytepp rows) {
 
 }  // namespace
 
-std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error) {
+bool readPictureSize(const std::filesystem::path& file, std::string_view kind, int& width,
+                     int& height, std::string& error) {
     if (!std::filesystem::is_regular_file(file)) {
-        error = "no sprite file " + file.string();
-        return nullptr;
+        error = "no " + std::string(kind) + " file " + file.string();
+        return false;
     }
     if (std::string tooBig = oversizedFile(file); !tooBig.empty()) {
         error = file.string() + ": " + tooBig;
-        return nullptr;
+        return false;
     }
-    int width = 0;
-    int height = 0;
     std::string reason;
     if (!PngImage::readSize(file, width, height, reason)) {
         error = file.string() + " is not a PNG file" + (reason.empty() ? "" : ": " + reason);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error) {
+    int width = 0;
+    int height = 0;
+    if (!readPictureSize(file, "sprite", width, height, error)) return nullptr;
     auto sprite = std::make_unique<Sprite>();
     sprite->name = file.stem().string();
     sprite->width = width;

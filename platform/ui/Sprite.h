@@ -28,6 +28,12 @@ struct Sprite : Asset {
 // bytes can claim 100,000 x 100,000) is refused before any pixel is read.
 constexpr int kMaxSpriteSide = 2048;
 
+// Reads the size of a PNG file holding a `kind` of picture ("sprite", "texture"); false, with the
+// reason in `error` naming the file, when the file is missing, is not a PNG or is larger than
+// kMaxSpriteSide on a side.
+bool readPictureSize(const std::filesystem::path& file, std::string_view kind, int& width,
+                     int& height, std::string& error);
+
 // Reads a PNG file's size; empty, with the reason in `error`, when the file is missing, is not
 // a PNG or is larger than kMaxSpriteSide on a side.
 std::unique_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file, std::string& error);

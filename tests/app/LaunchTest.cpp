@@ -662,11 +662,14 @@ TEST_F(DamagedContentTest, CheckContentSaysWhatDoesNotLoad) {
     EXPECT_EQ(result.out, "every scene and prefab of " + content().string() + " loads\n");
 }
 
-// A few bytes claiming a picture no phone could hold, and a sound that is no sound, though no
-// scene names them yet: each is reported by its file, beside the refused scene.
-TEST_F(DamagedContentTest, CheckContentReadsEverySpriteAndSound) {
-    for (const char* folder : {"sprites", "sounds"})
+// A few bytes claiming a picture no phone could hold, a texture that is no picture and a sound
+// that is no sound, though no scene names them yet: each is reported by its file, beside the
+// refused scene.
+TEST_F(DamagedContentTest, CheckContentReadsEveryPictureAndSound) {
+    for (const char* folder : {"sprites", "sounds", "textures"})
         std::filesystem::create_directories(content() / folder);
+    const auto moss = content() / "textures" / "moss.png";
+    writeBytes(moss, "moss");
     const auto huge = content() / "sprites" / "huge.png";
     writeBytes(huge, engine::testing::pngHeaderClaiming(100'000, 100'000));
     std::string error;
@@ -681,6 +684,8 @@ TEST_F(DamagedContentTest, CheckContentReadsEverySpriteAndSound) {
                                       ": the picture is 100000 x 100000, over the 2048 x 2048 "
                                       "allowed\n"));
     EXPECT_THAT(result.err, HasSubstr("gravelight: cannot read sound " + hiss.string() + ": "));
+    EXPECT_THAT(result.err,
+                HasSubstr("gravelight: texture \"moss\": " + moss.string() + " is not a PNG"));
     EXPECT_THAT(result.err, ::testing::Not(HasSubstr("small.png")));
 }
 

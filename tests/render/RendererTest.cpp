@@ -26,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Window.h"
+#include "tests/render/Offscreen.h"
 
 namespace {
 
@@ -67,12 +68,8 @@ constexpr int kHeight = 180;
 class RendererTest : public ::testing::TestWithParam<Window::Api> {
 protected:
     void SetUp() override {
-        Screen::setSize(kWidth, kHeight);
-        std::string error;
-        ASSERT_TRUE(
-            window.open(Window::Kind::Offscreen, "test", kWidth, kHeight, error, GetParam()))
-            << error;
-        ASSERT_TRUE(renderer.initialise(&Window::glProc, error)) << error;
+        openOffscreen(window, renderer, GetParam(), kWidth, kHeight);
+        if (HasFatalFailure()) return;
         // The shaders were compiled in the context's own dialect, not the other's.
         ASSERT_EQ(gl::dialect(),
                   GetParam() == Window::Api::Es30 ? gl::Dialect::Es300 : gl::Dialect::Core330);
@@ -257,6 +254,16 @@ TEST_P(RendererTest, AFrameCountsAsChangedWhenWhatItShowsChanges) {
              Transform& camera = scene.find("/Camera")->transform();
              camera.setLocalRotation(camera.localRotation() *
                                      glm::angleAxis(0.001f, glm::vec3(0.f, 1.f, 0.f)));
+         }},
+        {"a gravestone given a texture",
+         [](Engine& scene) {
+             auto moss = std::make_unique<Texture>();
+             moss->name = "moss";
+             moss->file =
+                 std::filesystem::path(GRAVELIGHT_TEST_DATA) / "fixtures/sprites/white.png";
+             Assets::current().add(typeid(Texture), std::move(moss));
+             scene.find("/Graves/Stone 2-3")->getComponent<MeshRenderer>()->texture =
+                 Assets::current().find<Texture>("moss");
          }},
         {"the lantern dimmed",
          [](Engine& scene) { scene.find("/Lantern")->getComponent<Light>()->intensity *= 0.99f; }},

@@ -47,6 +47,7 @@ namespace engine::gl {
     GL(PFNGLTEXIMAGE2DPROC, TexImage2D) GL(PFNGLTEXPARAMETERIPROC, TexParameteri)             \
     GL(PFNGLDELETETEXTURESPROC, DeleteTextures) GL(PFNGLACTIVETEXTUREPROC, ActiveTexture)     \
     GL(PFNGLPIXELSTOREIPROC, PixelStorei) GL(PFNGLREADPIXELSPROC, ReadPixels)                 \
+    GL(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                               \
     GL(PFNGLFINISHPROC, Finish)
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -23,24 +24,47 @@ layout(location = 6) in vec4 color;
 layout(location = 7) in float emissive;
 layout(location = 8) in vec2 uv;
 layout(location = 9) in vec4 vertexColor;
+layout(location = 10) in float tiling;
 uniform mat4 viewProjection;
+// How the batch's shape lays its texture: 0 by the mesh's own coordinates, 1 on flat faces,
+// 2 around a round side with flat caps.
+uniform int surfaceMapping;
 out vec2 surfaceUv;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec4 surfaceColor;
 out float surfaceEmissive;
+// Where on its texture a point of the surface is, in metres of the object as scaled, so a long
+// wall's stones are the size of a short one's. A flat face takes the two axes it lies along: on a
+// wall the vertical one upward, on a floor the longer one (a road's line runs along the road
+// whichever way it lies); a round side its way around and its height. Seen from outside (a
+// floor from above) the picture reads as drawn, its right the viewer's right: the world is
+// left-handed.
+vec2 surfaceCoordinates() {
+    vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    vec3 metres = position * size;
+    vec3 facing = abs(normal);
+    if (surfaceMapping == 0) return uv;
+    if (surfaceMapping == 2 && facing.y < 0.5)
+        return vec2(uv.x * 3.14159265 * 0.5 * (size.x + size.z), metres.y);
+    if (facing.y >= facing.x && facing.y >= facing.z)
+        return size.x > size.z ? vec2(-metres.z, metres.x) : vec2(metres.x, metres.z);
+    if (facing.x >= facing.z) return vec2(sign(normal.x) * metres.z, metres.y);
+    return vec2(-sign(normal.z) * metres.x, metres.y);
+}
 void main() {
     vec4 world = model * vec4(position, 1.0);
     worldPosition = world.xyz;
     worldNormal = normalize(mat3(model) * normal);
     surfaceColor = color * vertexColor;
     surfaceEmissive = emissive;
-    surfaceUv = uv;
+    surfaceUv = surfaceCoordinates() * tiling;
     gl_Position = viewProjection * world;
 }
 )";
 
 const char* kMeshFragment = R"(const int kMaxPointLights = 8;
+in vec2 surfaceUv;
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec4 surfaceColor;
@@ -55,11 +79,48 @@ uniform int pointLightCount;
 uniform vec3 lightPositions[kMaxPointLights];
 uniform vec3 lightColors[kMaxPointLights];
 uniform float lightRanges[kMaxPointLights];
+uniform sampler2D surfaceTexture;
+uniform sampler2D reliefTexture;
+uniform bool hasTexture;
+uniform bool hasRelief;
 out vec4 fragment;
+// The scene's colours and lights are written as the screen shows them; the texture is sampled
+// as light (an sRGB texture). Surfaces are lit in light, taken as the square of a shown value
+// (near the screen's own curve, and a square root to undo rather than a power per pixel), and
+// shown again: a surface without a texture looks as it always did.
+vec3 lightOf(vec3 shown) {
+    return shown * shown;
+}
+vec3 shownOf(vec3 light) {
+    return sqrt(light);
+}
+// The normal map's normal on the surface, along a frame of the directions in which its texture
+// coordinates run across the pixel, so no shape needs tangents of its own.
+vec3 reliefNormal(vec3 normal) {
+    vec3 across = dFdx(worldPosition);
+    vec3 down = dFdy(worldPosition);
+    vec2 uvAcross = dFdx(surfaceUv);
+    vec2 uvDown = dFdy(surfaceUv);
+    vec3 downSide = cross(down, normal);
+    vec3 acrossSide = cross(normal, across);
+    vec3 tangent = downSide * uvAcross.x + acrossSide * uvDown.x;
+    vec3 bitangent = downSide * uvAcross.y + acrossSide * uvDown.y;
+    float frame = max(dot(tangent, tangent), dot(bitangent, bitangent));
+    if (frame <= 0.0) return normal;
+    vec3 bent = texture(reliefTexture, surfaceUv).xyz * 2.0 - 1.0;
+    // The screen's axes turn the other way round the normal in a left-handed world.
+    float handed = dot(cross(across, down), normal) < 0.0 ? -1.0 : 1.0;
+    float scale = inversesqrt(frame) * handed;
+    return normalize(mat3(tangent * scale, bitangent * scale, normal) * bent);
+}
 void main() {
     // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
     vec3 normal = normalize(worldNormal);
     if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
+    if (hasRelief) normal = reliefNormal(normal);
+    // The plain colour's batches sample nothing: a software renderer pays for every fetch.
+    vec3 texel = hasTexture ? texture(surfaceTexture, surfaceUv).rgb : vec3(1.0);
+    vec3 albedo = lightOf(surfaceColor.rgb) * texel;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
@@ -67,7 +128,7 @@ void main() {
         float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
         light += lightColors[i] * falloff * falloff * max(dot(normal, toLight / distance), 0.0);
     }
-    vec3 lit = mix(surfaceColor.rgb * light, surfaceColor.rgb, surfaceEmissive);
+    vec3 lit = shownOf(mix(albedo * lightOf(light), albedo, surfaceEmissive));
     float depth = length(worldPosition - cameraPosition) * fogDensity;
     float visible = exp(-depth * depth);
     fragment = vec4(mix(fogColor, lit, visible), surfaceColor.a);
@@ -119,14 +180,39 @@ void upload(GLuint buffer, const std::vector<float>& data) {
                    data.data(), GL_STREAM_DRAW);
 }
 
+// How each shape lays a texture (surfaceMapping in the vertex shader): a sphere by its own
+// coordinates, a cylinder around its side, the flat shapes along their faces.
+int surfaceMappingOf(PrimitiveShape shape) {
+    switch (shape) {
+        case PrimitiveShape::Sphere:
+            return 0;
+        case PrimitiveShape::Cylinder:
+            return 2;
+        case PrimitiveShape::Cube:
+        case PrimitiveShape::Plane:
+        case PrimitiveShape::Quad:
+            return 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 WorldRenderer::~WorldRenderer() {
     if (!particleArray_) return;  // never initialised: no GL to release
-    for (ShapeBatch& batch : shapes_)
-        releaseBatch(batch);
-    for (auto& [name, model] : models_) {
-        if (model.uploaded) releaseBatch(model.batch);
+    const auto release = [](const Geometry& geometry) {
+        const GLuint buffers[] = {geometry.vertexBuffer, geometry.indexBuffer};
+        gl::DeleteBuffers(2, buffers);
+    };
+    for (const Geometry& geometry : shapes_)
+        release(geometry);
+    for (const auto& [name, model] : models_) {
+        if (model.uploaded) release(model.geometry);
+    }
+    for (const MeshBatch& batch : batches_) {
+        if (!batch.vertexArray) continue;
+        gl::DeleteBuffers(1, &batch.instanceBuffer);
+        gl::DeleteVertexArrays(1, &batch.vertexArray);
     }
     const GLuint buffers[] = {particleQuad_, particleBuffer_};
     gl::DeleteBuffers(2, buffers);
@@ -137,82 +223,63 @@ bool WorldRenderer::initialise(std::string& error) {
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
         !particleProgram_.build(kParticleVertex, kParticleFragment, error))
         return false;
-    for (int shape = 0; shape < kShapeCount; ++shape)
-        buildShape(shapes_[static_cast<std::size_t>(shape)], static_cast<PrimitiveShape>(shape));
+    meshProgram_.use();
+    gl::Uniform1i(meshProgram_.uniform("surfaceTexture"), 0);
+    gl::Uniform1i(meshProgram_.uniform("reliefTexture"), 1);
+    surfaces_.initialise();
+    // Room for a busy scene from the start, so no frame grows the lists: the plain batch of
+    // each shape first.
+    batches_.reserve(kReservedBatches);
+    for (int shape = 0; shape < kShapeCount; ++shape) {
+        shapes_[static_cast<std::size_t>(shape)] = buildShape(static_cast<PrimitiveShape>(shape));
+        batches_.push_back({static_cast<PrimitiveShape>(shape), nullptr, nullptr, nullptr, {}});
+        batches_.back().instances.reserve(kReservedMeshes * kInstanceFloats);
+    }
     buildParticleQuad();
-    // Room for a busy scene from the start, so no frame grows the lists.
-    for (ShapeBatch& batch : shapes_)
-        batch.instances.reserve(kReservedMeshes * kInstanceFloats);
     particles_.reserve(kMaxParticles * kParticleFloats);
     shadedParticles_.reserve(kMaxParticles * kParticleFloats);
     pointLights_.reserve(kReservedLights);
     return true;
 }
 
-void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
+WorldRenderer::Geometry WorldRenderer::buildShape(PrimitiveShape shape) {
     const PrimitiveMesh mesh = PrimitiveMesh::build(shape);
-    gl::GenVertexArrays(1, &batch.vertexArray);
-    gl::BindVertexArray(batch.vertexArray);
-    gl::GenBuffers(1, &batch.vertexBuffer);
-    upload(batch.vertexBuffer, mesh.vertices);
-    gl::floatAttribute(0, 3, PrimitiveMesh::kVertexFloats, 0, false);
-    gl::floatAttribute(1, 3, PrimitiveMesh::kVertexFloats, 3, false);
-    gl::floatAttribute(8, 2, PrimitiveMesh::kVertexFloats, 6, false);
-    gl::GenBuffers(1, &batch.indexBuffer);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    Geometry geometry;
+    gl::GenBuffers(1, &geometry.vertexBuffer);
+    upload(geometry.vertexBuffer, mesh.vertices);
+    gl::GenBuffers(1, &geometry.indexBuffer);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
                    static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
                    mesh.indices.data(), GL_STATIC_DRAW);
-    batch.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    attachInstances(batch);
-    gl::BindVertexArray(0);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    geometry.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    geometry.indexType = GL_UNSIGNED_SHORT;
+    return geometry;
 }
 
-void WorldRenderer::releaseBatch(ShapeBatch& batch) {
-    const GLuint buffers[] = {batch.vertexBuffer, batch.indexBuffer, batch.instanceBuffer};
-    gl::DeleteBuffers(3, buffers);
-    gl::DeleteVertexArrays(1, &batch.vertexArray);
-}
-
-// The per-instance attributes every batch shares, from its instance buffer, into the bound
-// vertex array.
-void WorldRenderer::attachInstances(ShapeBatch& batch) {
-    gl::GenBuffers(1, &batch.instanceBuffer);
-    gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
-    for (int column = 0; column < 4; ++column)
-        gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
-    gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
-    gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
-}
-
-// A model's triangles into its batch's buffers, made the first time.
-void WorldRenderer::uploadModel(ModelBatch& model) {
-    ShapeBatch& batch = model.batch;
-    const bool first = !model.uploaded;
-    if (first) {
-        gl::GenVertexArrays(1, &batch.vertexArray);
-        gl::GenBuffers(1, &batch.vertexBuffer);
-        gl::GenBuffers(1, &batch.indexBuffer);
+// A model's triangles in GL, sent the first time a frame shows it by that name, and again when
+// the model by that name is another (loaded anew).
+const WorldRenderer::Geometry& WorldRenderer::geometryOf(const Model& model) {
+    ModelGeometry& found = models_[model.name];
+    if (found.uploaded == &model) return found.geometry;
+    Geometry& geometry = found.geometry;
+    if (!found.uploaded) {
+        gl::GenBuffers(1, &geometry.vertexBuffer);
+        gl::GenBuffers(1, &geometry.indexBuffer);
     }
-    gl::BindVertexArray(batch.vertexArray);
-    gl::BindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
-    gl::BufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(model.model->vertices.size() * sizeof(float)),
-                   model.model->vertices.data(), GL_STATIC_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    gl::BindBuffer(GL_ARRAY_BUFFER, geometry.vertexBuffer);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.vertices.size() * sizeof(float)),
+                   model.vertices.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBuffer);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(model.model->indices.size() * sizeof(std::uint32_t)),
-                   model.model->indices.data(), GL_STATIC_DRAW);
-    batch.indexCount = static_cast<GLsizei>(model.model->indices.size());
-    if (first) {
-        gl::floatAttribute(0, 3, Model::kVertexFloats, 0, false);
-        gl::floatAttribute(1, 3, Model::kVertexFloats, 3, false);
-        gl::floatAttribute(8, 2, Model::kVertexFloats, 6, false);
-        gl::floatAttribute(9, 4, Model::kVertexFloats, 8, false);
-        attachInstances(batch);
-    }
-    gl::BindVertexArray(0);
-    model.uploaded = model.model;
+                   static_cast<GLsizeiptr>(model.indices.size() * sizeof(std::uint32_t)),
+                   model.indices.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    geometry.indexCount = static_cast<GLsizei>(model.indices.size());
+    geometry.indexType = GL_UNSIGNED_INT;
+    found.uploaded = &model;
+    return geometry;
 }
 
 void WorldRenderer::buildParticleQuad() {
@@ -231,10 +298,8 @@ void WorldRenderer::buildParticleQuad() {
 }
 
 void WorldRenderer::beginFrame() {
-    for (ShapeBatch& batch : shapes_)
+    for (MeshBatch& batch : batches_)
         batch.instances.clear();
-    for (auto& [name, model] : models_)
-        model.batch.instances.clear();
     particles_.clear();
     shadedParticles_.clear();
     atmosphere_ = nightDefaults();
@@ -254,11 +319,18 @@ void WorldRenderer::setSettings(const RenderSettings& settings) {
 }
 
 void WorldRenderer::describe(Hash& frame) const {
-    for (const ShapeBatch& batch : shapes_)
+    // Only the batches this frame fills: an empty one draws nothing, and what it was made for
+    // may be gone with an earlier scene.
+    const auto nameOf = [](const auto* asset) {
+        return asset ? std::string_view(asset->name) : std::string_view();
+    };
+    for (const MeshBatch& batch : batches_) {
+        if (batch.instances.empty()) continue;
+        frame.add(batch.model ? -1 : static_cast<int>(batch.shape));
+        frame.add(nameOf(batch.model));
+        frame.add(nameOf(batch.texture));
+        frame.add(nameOf(batch.normalMap));
         frame.add(batch.instances);
-    for (const auto& [name, model] : models_) {
-        frame.add(name);
-        frame.add(model.batch.instances);
     }
     frame.add(particles_);
     frame.add(shadedParticles_);
@@ -276,24 +348,24 @@ void WorldRenderer::describe(Hash& frame) const {
     frame.add(atmosphere_.fogDensity);
 }
 
-std::vector<float>& WorldRenderer::modelInstances(const Model& model) {
-    auto found = models_.find(model.name);
-    if (found == models_.end()) {
-        found = models_.emplace(model.name, ModelBatch{}).first;
-        found->second.batch.instances.reserve(kReservedModelInstances * kInstanceFloats);
+std::vector<float>& WorldRenderer::instancesFor(const MeshRenderer& mesh) {
+    for (MeshBatch& batch : batches_) {
+        if (batch.model == mesh.mesh && (mesh.mesh || batch.shape == mesh.shape) &&
+            batch.texture == mesh.texture && batch.normalMap == mesh.normalMap)
+            return batch.instances;
     }
-    found->second.model = &model;
-    return found->second.batch.instances;
+    batches_.push_back({mesh.shape, mesh.mesh, mesh.texture, mesh.normalMap, {}});
+    batches_.back().instances.reserve(
+        (mesh.mesh ? kReservedModelInstances : kReservedTexturedMeshes) * kInstanceFloats);
+    return batches_.back().instances;
 }
 
 void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
-    std::vector<float>& instances = mesh.mesh
-                                        ? modelInstances(*mesh.mesh)
-                                        : shapes_[static_cast<std::size_t>(mesh.shape)].instances;
+    std::vector<float>& instances = instancesFor(mesh);
     const float* matrix = glm::value_ptr(model);
     instances.insert(instances.end(), matrix, matrix + 16);
     instances.insert(instances.end(), {mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a,
-                                       mesh.emissive ? 1.f : 0.f});
+                                       mesh.emissive ? 1.f : 0.f, mesh.tiling});
 }
 
 void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
@@ -386,6 +458,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fog)[0]);
     gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
     choosePointLights(cameraPosition);
+    prepareBatches();
     drawMeshes(viewProjection, cameraPosition);
     drawParticles(viewProjection, view);
     gl::Disable(GL_DEPTH_TEST);
@@ -409,21 +482,66 @@ void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3&
     setLightUniforms(cameraPosition);
     // The primitives have no colours of their own: white, which leaves the material's.
     gl::VertexAttrib4f(9, 1.f, 1.f, 1.f, 1.f);
-    for (ShapeBatch& batch : shapes_)
-        drawBatch(batch, GL_UNSIGNED_SHORT);
-    for (auto& [name, model] : models_) {
-        if (model.batch.instances.empty()) continue;
-        if (model.uploaded != model.model) uploadModel(model);
-        drawBatch(model.batch, GL_UNSIGNED_INT);
+    for (const MeshBatch& batch : batches_) {
+        if (!batch.instances.empty()) drawBatch(batch);
     }
     gl::BindVertexArray(0);
+    gl::ActiveTexture(GL_TEXTURE0);  // where the UI binds its own
 }
 
-void WorldRenderer::drawBatch(ShapeBatch& batch, GLenum indexType) {
-    if (batch.instances.empty()) return;
-    gl::BindVertexArray(batch.vertexArray);
+// A batch's vertex array: its shape's or model's triangles, and its own instances, so every
+// batch of a frame is sent once and can be drawn more than once.
+void WorldRenderer::prepareBatch(MeshBatch& batch) {
+    const Geometry& geometry =
+        batch.model ? geometryOf(*batch.model) : shapes_[static_cast<std::size_t>(batch.shape)];
+    batch.geometry = &geometry;
+    if (!batch.vertexArray) {
+        gl::GenVertexArrays(1, &batch.vertexArray);
+        gl::GenBuffers(1, &batch.instanceBuffer);
+    }
+    if (batch.arrayReads != geometry.vertexBuffer) {
+        gl::BindVertexArray(batch.vertexArray);
+        const int stride = batch.model ? Model::kVertexFloats : PrimitiveMesh::kVertexFloats;
+        gl::BindBuffer(GL_ARRAY_BUFFER, geometry.vertexBuffer);
+        gl::floatAttribute(0, 3, stride, 0, false);
+        gl::floatAttribute(1, 3, stride, 3, false);
+        gl::floatAttribute(8, 2, stride, 6, false);
+        // A model brings its own colours; a shape's come from the white set for every draw.
+        if (batch.model) gl::floatAttribute(9, 4, stride, 8, false);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBuffer);
+        gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
+        for (int column = 0; column < 4; ++column)
+            gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4,
+                               true);
+        gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
+        gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
+        gl::floatAttribute(10, 1, kInstanceFloats, 21, true);
+        gl::BindVertexArray(0);
+        batch.arrayReads = geometry.vertexBuffer;
+    }
     upload(batch.instanceBuffer, batch.instances);
-    gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, indexType, nullptr,
+}
+
+void WorldRenderer::prepareBatches() {
+    for (MeshBatch& batch : batches_) {
+        if (!batch.instances.empty()) prepareBatch(batch);
+    }
+}
+
+void WorldRenderer::drawBatch(const MeshBatch& batch) {
+    const Geometry& geometry = *batch.geometry;
+    const GLuint relief = surfaces_.of(batch.normalMap, SurfaceTextures::Kind::Relief);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, relief);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, surfaces_.of(batch.texture, SurfaceTextures::Kind::Colour));
+    gl::Uniform1i(meshProgram_.uniform("hasTexture"), batch.texture ? 1 : 0);
+    gl::Uniform1i(meshProgram_.uniform("hasRelief"), relief != 0 ? 1 : 0);
+    // A model lays its texture by its own coordinates.
+    gl::Uniform1i(meshProgram_.uniform("surfaceMapping"),
+                  batch.model ? 0 : surfaceMappingOf(batch.shape));
+    gl::BindVertexArray(batch.vertexArray);
+    gl::DrawElementsInstanced(GL_TRIANGLES, geometry.indexCount, geometry.indexType, nullptr,
                               static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
 }
 

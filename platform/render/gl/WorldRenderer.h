@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/SurfaceTextures.h"
 
 namespace engine {
 
@@ -23,10 +24,10 @@ class ParticleSystem;
 class RenderSettings;
 class SceneObject;
 
-// The 3D part of a frame: the primitives and models in their material colours under the scene's
-// lights, in exponential fog, and the particles as billboards facing the camera. Meshes of one
-// shape, or of one model, go out in one instanced draw whatever their colours; particles in one
-// more.
+// The 3D part of a frame: the primitives and models in their material colours and textures under
+// the scene's lights, in exponential fog, and the particles as billboards facing the camera.
+// Meshes of one shape or model, with one texture and normal map, go out in one instanced draw
+// whatever their colours; particles in two more.
 class WorldRenderer {
 public:
     WorldRenderer() = default;
@@ -54,37 +55,51 @@ public:
 private:
     static constexpr int kShapeCount = 5;
     static constexpr int kMaxPointLights = 8;
-    static constexpr int kInstanceFloats = 21;    // model matrix, colour, emissive
-    static constexpr int kParticleFloats = 8;     // centre, size, colour
-    static constexpr int kReservedMeshes = 1024;  // of each shape
+    static constexpr int kInstanceFloats = 22;           // model matrix, colour, emissive, tiling
+    static constexpr int kParticleFloats = 8;            // centre, size, colour
+    static constexpr int kReservedMeshes = 1024;         // of each shape without a texture
+    static constexpr int kReservedTexturedMeshes = 256;  // of each shape and texture
+    static constexpr int kReservedModelInstances = 64;   // of each model and texture
+    static constexpr int kReservedBatches = 64;
     // Particles drawn in one frame, of all systems together: the rest wait for room, so a
     // scene full of effects costs a fixed buffer, never memory without end.
     static constexpr int kMaxParticles = 4096;
     static constexpr int kReservedLights = 64;
 
-    struct ShapeBatch {
-        GLuint vertexArray = 0;
+    // The triangles of a shape or a model, in GL's buffers.
+    struct Geometry {
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
-        GLuint instanceBuffer = 0;
         GLsizei indexCount = 0;
-        std::vector<float> instances;
+        GLenum indexType = GL_UNSIGNED_SHORT;
     };
-    // A model's batch, made when a frame first shows the model; its triangles go to GL at the
-    // first draw after, and again should the model by that name be loaded anew (another run).
-    struct ModelBatch {
-        const Model* model = nullptr;
+    // A model's triangles, sent to GL when a frame first shows the model, and again should the
+    // model by that name be loaded anew (another run).
+    struct ModelGeometry {
         const Model* uploaded = nullptr;
-        ShapeBatch batch;
+        Geometry geometry;
     };
-    static constexpr int kReservedModelInstances = 64;
+    // The meshes of one shape or model drawn with one texture and normal map (either may be
+    // none). A batch stays once made, emptied each frame, so a frame like the last makes nothing;
+    // its vertex array and instance buffer are made at its first draw.
+    struct MeshBatch {
+        PrimitiveShape shape;
+        const Model* model;  // none: the shape
+        const Texture* texture;
+        const Texture* normalMap;
+        std::vector<float> instances;
+        const Geometry* geometry = nullptr;
+        GLuint vertexArray = 0;
+        GLuint instanceBuffer = 0;
+        GLuint arrayReads = 0;  // the vertex buffer the vertex array was pointed at
+    };
 
-    void buildShape(ShapeBatch& batch, PrimitiveShape shape);
-    static void attachInstances(ShapeBatch& batch);
-    std::vector<float>& modelInstances(const Model& model);
-    static void uploadModel(ModelBatch& model);
-    static void releaseBatch(ShapeBatch& batch);
-    static void drawBatch(ShapeBatch& batch, GLenum indexType);
+    static Geometry buildShape(PrimitiveShape shape);
+    const Geometry& geometryOf(const Model& model);
+    std::vector<float>& instancesFor(const MeshRenderer& mesh);
+    void prepareBatch(MeshBatch& batch);
+    void prepareBatches();
+    void drawBatch(const MeshBatch& batch);
     void buildParticleQuad();
     void choosePointLights(const glm::vec3& cameraPosition);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
@@ -94,9 +109,11 @@ private:
 
     GlProgram meshProgram_;
     GlProgram particleProgram_;
-    std::array<ShapeBatch, kShapeCount> shapes_;
+    std::array<Geometry, kShapeCount> shapes_;
     // By the model's name, which a frame looks up for each object that shows one.
-    std::map<std::string, ModelBatch, std::less<>> models_;
+    std::map<std::string, ModelGeometry, std::less<>> models_;
+    std::vector<MeshBatch> batches_;
+    SurfaceTextures surfaces_;
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
     GLuint particleBuffer_ = 0;
