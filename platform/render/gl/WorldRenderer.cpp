@@ -50,23 +50,54 @@ uniform vec3 fogColor;
 uniform float fogDensity;
 uniform vec3 moonDirection;
 uniform vec3 moonColor;
+uniform vec3 rimColor;
 uniform int pointLightCount;
 uniform vec3 lightPositions[kMaxPointLights];
 uniform vec3 lightColors[kMaxPointLights];
 uniform float lightRanges[kMaxPointLights];
+// A spot's forward direction and the cosine of half its cone; a point light's cone is below -1.
+uniform vec3 lightDirections[kMaxPointLights];
+uniform float lightCones[kMaxPointLights];
+// The light that casts shadows, by its place in the lists above (-1: none), and its map.
+uniform int shadowLight;
+uniform mat4 shadowViewProjection;
+uniform highp sampler2DShadow shadowMap;
 out vec4 fragment;
+// How much of a spot's light reaches a point `fromLight` (a unit vector) away from it: all of it
+// well inside the cone, none outside, a soft band at its edge.
+float coneOf(int i, vec3 fromLight) {
+    if (lightCones[i] < -1.0) return 1.0;
+    float inner = mix(lightCones[i], 1.0, 0.3);
+    return smoothstep(lightCones[i], inner, dot(fromLight, lightDirections[i]));
+}
+// 1 where the shadowing light sees the point, 0 where something stands between them.
+float litByShadowLight(vec3 position) {
+    vec4 clip = shadowViewProjection * vec4(position, 1.0);
+    if (clip.w <= 0.0) return 1.0;
+    vec3 map = clip.xyz / clip.w * 0.5 + 0.5;
+    if (map.x < 0.0 || map.x > 1.0 || map.y < 0.0 || map.y > 1.0 || map.z > 1.0) return 1.0;
+    return texture(shadowMap, map);
+}
 void main() {
     // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
     vec3 normal = normalize(worldNormal);
-    if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
+    vec3 toCamera = cameraPosition - worldPosition;
+    if (dot(normal, toCamera) < 0.0) normal = -normal;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
-        light += lightColors[i] * falloff * falloff * max(dot(normal, toLight / distance), 0.0);
+        float reach = falloff * falloff * max(dot(normal, toLight / distance), 0.0);
+        if (reach <= 0.0) continue;
+        reach *= coneOf(i, -toLight / distance);
+        if (i == shadowLight && reach > 0.0) reach *= litByShadowLight(worldPosition);
+        light += lightColors[i] * reach;
     }
-    vec3 lit = mix(surfaceColor.rgb * light, surfaceColor.rgb, surfaceEmissive);
+    // The moon's edge on upright shapes seen side-on: a figure's outline against the dark.
+    float edge = 1.0 - abs(dot(normal, normalize(toCamera)));
+    vec3 rim = rimColor * (edge * edge * edge) * (1.0 - abs(normal.y));
+    vec3 lit = mix(surfaceColor.rgb * light + rim, surfaceColor.rgb, surfaceEmissive);
     float depth = length(worldPosition - cameraPosition) * fogDensity;
     float visible = exp(-depth * depth);
     fragment = vec4(mix(fogColor, lit, visible), surfaceColor.a);
@@ -134,7 +165,8 @@ WorldRenderer::~WorldRenderer() {
 
 bool WorldRenderer::initialise(std::string& error) {
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
-        !particleProgram_.build(kParticleVertex, kParticleFragment, error))
+        !particleProgram_.build(kParticleVertex, kParticleFragment, error) ||
+        !shadowMap_.initialise(error))
         return false;
     for (int shape = 0; shape < kShapeCount; ++shape)
         buildShape(shapes_[static_cast<std::size_t>(shape)], static_cast<PrimitiveShape>(shape));
@@ -198,12 +230,13 @@ void WorldRenderer::beginFrame() {
 
 WorldRenderer::Atmosphere WorldRenderer::nightDefaults() {
     static const RenderSettings defaults;
-    return {defaults.skyColor, defaults.ambientColor, defaults.fogColor, defaults.fogDensity};
+    return {defaults.skyColor, defaults.ambientColor, defaults.fogColor, defaults.fogDensity,
+            defaults.rimColor};
 }
 
 void WorldRenderer::setSettings(const RenderSettings& settings) {
-    atmosphere_ = {settings.skyColor, settings.ambientColor, settings.fogColor,
-                   settings.fogDensity};
+    atmosphere_ = {settings.skyColor, settings.ambientColor, settings.fogColor, settings.fogDensity,
+                   settings.rimColor};
 }
 
 void WorldRenderer::describe(Hash& frame) const {
@@ -215,11 +248,15 @@ void WorldRenderer::describe(Hash& frame) const {
         frame.add(light.position);
         frame.add(light.color);
         frame.add(light.range);
+        frame.add(light.direction);
+        frame.add(light.cone);
+        frame.add(light.shadows);
     }
     frame.add(hasMoon_);
     frame.add(moonDirection_);
     frame.add(moonColor_);
-    for (const Color& color : {atmosphere_.sky, atmosphere_.ambient, atmosphere_.fog})
+    for (const Color& color :
+         {atmosphere_.sky, atmosphere_.ambient, atmosphere_.fog, atmosphere_.rim})
         frame.add(color);
     frame.add(atmosphere_.fogDensity);
 }
@@ -233,8 +270,10 @@ void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
 }
 
 void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
-                             const glm::vec3& forward) {
-    const glm::vec3 color = rgb(light.color) * light.intensity;
+                             const glm::vec3& forward, double now) {
+    // Where a flame stands gives its waver's phase, so the candles of a row do not beat as one.
+    const float seed = glm::dot(position, glm::vec3(0.13f, 0.07f, 0.11f));
+    const glm::vec3 color = rgb(light.color) * light.intensity * light.flickerAt(now, seed);
     if (light.kind == LightKind::Directional) {
         // One moon: a second directional light is ignored.
         if (hasMoon_) return;
@@ -244,7 +283,11 @@ void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
         return;
     }
     if (light.range <= 0.f) return;
-    pointLights_.push_back({position, color, light.range});
+    const bool spot = light.kind == LightKind::Spot;
+    const float coneDegrees = std::clamp(light.spotAngle, 1.f, 170.f);
+    const float cone = spot ? std::cos(glm::radians(coneDegrees) * 0.5f) : -2.f;
+    pointLights_.push_back(
+        {position, color, light.range, forward, cone, coneDegrees, spot && light.shadows});
 }
 
 // A level lit by many lamps along its way: those whose reach comes nearest the camera light
@@ -259,10 +302,19 @@ void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition) {
                           return reachFromCamera(a) < reachFromCamera(b);
                       });
     pointLightCount_ = static_cast<int>(chosen);
+    shadowLight_ = -1;
     for (std::size_t i = 0; i < chosen; ++i) {
-        lightPositions_[i] = pointLights_[i].position;
-        lightColors_[i] = pointLights_[i].color;
-        lightRanges_[i] = pointLights_[i].range;
+        const PointLight& light = pointLights_[i];
+        lightPositions_[i] = light.position;
+        lightColors_[i] = light.color;
+        lightRanges_[i] = light.range;
+        lightDirections_[i] = light.direction;
+        lightCones_[i] = light.cone;
+        if (light.shadows && shadowLight_ < 0) {
+            shadowLight_ = static_cast<int>(i);
+            shadowViewProjection_ = ShadowMap::viewProjection(light.position, light.direction,
+                                                              light.coneDegrees, light.range);
+        }
     }
 }
 
@@ -303,11 +355,21 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
 }
 
 void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
-                         const glm::mat4& view, float aspect) {
+                         const glm::mat4& view, int width, int height, int shadowSize) {
     const Atmosphere& settings = atmosphere_;
+    if (camera) {
+        choosePointLights(cameraPosition);
+        uploadInstances();
+        if (shadowSize > 0 && shadowLight_ >= 0) {
+            drawShadows(shadowSize, width, height);
+        } else {
+            shadowLight_ = -1;
+        }
+    }
     gl::ClearColor(settings.sky.r, settings.sky.g, settings.sky.b, 1.f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 projection =
         glm::perspective(glm::radians(camera->drawnFieldOfView(aspect)), aspect,
                          camera->nearClipPlane(), camera->farClipPlane());
@@ -317,7 +379,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
     gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fog)[0]);
     gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
-    choosePointLights(cameraPosition);
+    gl::Uniform3fv(meshProgram_.uniform("rimColor"), 1, &rgb(settings.rim)[0]);
     drawMeshes(viewProjection, cameraPosition);
     drawParticles(viewProjection, view);
     gl::Disable(GL_DEPTH_TEST);
@@ -333,20 +395,43 @@ void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
                    &lightPositions_[0][0]);
     gl::Uniform3fv(meshProgram_.uniform("lightColors"), pointLightCount_, &lightColors_[0][0]);
     gl::Uniform1fv(meshProgram_.uniform("lightRanges"), pointLightCount_, lightRanges_.data());
+    gl::Uniform3fv(meshProgram_.uniform("lightDirections"), pointLightCount_,
+                   &lightDirections_[0][0]);
+    gl::Uniform1fv(meshProgram_.uniform("lightCones"), pointLightCount_, lightCones_.data());
+}
+
+void WorldRenderer::uploadInstances() {
+    for (ShapeBatch& batch : shapes_) {
+        if (!batch.instances.empty()) upload(batch.instanceBuffer, batch.instances);
+    }
+}
+
+void WorldRenderer::drawBatches() const {
+    for (const ShapeBatch& batch : shapes_) {
+        if (batch.instances.empty()) continue;
+        gl::BindVertexArray(batch.vertexArray);
+        gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
+    }
+    gl::BindVertexArray(0);
+}
+
+void WorldRenderer::drawShadows(int size, int width, int height) {
+    shadowMap_.begin(size, shadowViewProjection_);
+    drawBatches();
+    shadowMap_.end(width, height);
 }
 
 void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition) {
     gl::UniformMatrix4fv(meshProgram_.uniform("viewProjection"), 1, GL_FALSE,
                          glm::value_ptr(viewProjection));
     setLightUniforms(cameraPosition);
-    for (ShapeBatch& batch : shapes_) {
-        if (batch.instances.empty()) continue;
-        gl::BindVertexArray(batch.vertexArray);
-        upload(batch.instanceBuffer, batch.instances);
-        gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
-    }
-    gl::BindVertexArray(0);
+    gl::Uniform1i(meshProgram_.uniform("shadowLight"), shadowLight_);
+    gl::UniformMatrix4fv(meshProgram_.uniform("shadowViewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(shadowViewProjection_));
+    gl::Uniform1i(meshProgram_.uniform("shadowMap"), ShadowMap::kTextureUnit);
+    shadowMap_.bind();
+    drawBatches();
 }
 
 void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::mat4& view) {

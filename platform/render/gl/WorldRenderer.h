@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/ShadowMap.h"
 
 namespace engine {
 
@@ -23,7 +24,8 @@ class SceneObject;
 
 // The 3D part of a frame: the primitives in their material colours under the scene's lights, in
 // exponential fog, and the particles as billboards facing the camera. Meshes of one shape go
-// out in one instanced draw whatever their colours; particles in one more.
+// out in one instanced draw whatever their colours; particles in one more. One spot light may
+// cast shadows: the same batches are drawn once more from it, into its shadow map, first.
 class WorldRenderer {
 public:
     WorldRenderer() = default;
@@ -37,16 +39,19 @@ public:
     // capacity from frame to frame.
     void beginFrame();
     void addMesh(const MeshRenderer& mesh, const glm::mat4& model);
-    void addLight(const Light& light, const glm::vec3& position, const glm::vec3& forward);
+    // A flame's light wavers with the game's time `now`.
+    void addLight(const Light& light, const glm::vec3& position, const glm::vec3& forward,
+                  double now);
     void addParticles(const ParticleSystem& particles, const glm::vec3& position,
                       const glm::vec3& forward, double now);
     void setSettings(const RenderSettings& settings);
     // Everything gathered that decides the picture, into the frame's hash.
     void describe(Hash& frame) const;
 
-    // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it.
+    // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it,
+    // on a `width` x `height` target; with `shadowSize` pixels of shadow map, or none at 0.
     void draw(const Camera* camera, const glm::vec3& cameraPosition, const glm::mat4& view,
-              float aspect);
+              int width, int height, int shadowSize);
 
 private:
     static constexpr int kShapeCount = 5;
@@ -72,11 +77,16 @@ private:
     void buildParticleQuad();
     void choosePointLights(const glm::vec3& cameraPosition);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
+    void uploadInstances();
+    // Every batch's instanced draw, with whichever program is in use.
+    void drawBatches() const;
+    void drawShadows(int size, int width, int height);
     void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
 
     GlProgram meshProgram_;
     GlProgram particleProgram_;
+    ShadowMap shadowMap_;
     std::array<ShapeBatch, kShapeCount> shapes_;
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
@@ -90,6 +100,7 @@ private:
         Color ambient;
         Color fog;
         float fogDensity;
+        Color rim;
     };
     static Atmosphere nightDefaults();
     Atmosphere atmosphere_ = nightDefaults();
@@ -100,6 +111,10 @@ private:
         glm::vec3 position;
         glm::vec3 color;
         float range;
+        glm::vec3 direction;
+        float cone;  // the cosine of half a spot's cone; below -1 for a point light
+        float coneDegrees;
+        bool shadows;
     };
     // Every point light of the frame; the shader takes the kMaxPointLights nearest the camera.
     std::vector<PointLight> pointLights_;
@@ -107,6 +122,11 @@ private:
     std::array<glm::vec3, kMaxPointLights> lightPositions_{};
     std::array<glm::vec3, kMaxPointLights> lightColors_{};
     std::array<float, kMaxPointLights> lightRanges_{};
+    std::array<glm::vec3, kMaxPointLights> lightDirections_{};
+    std::array<float, kMaxPointLights> lightCones_{};
+    // The chosen light that casts shadows (-1: none) and what it sees, as clip space.
+    int shadowLight_ = -1;
+    glm::mat4 shadowViewProjection_{1.f};
 };
 
 }  // namespace engine
