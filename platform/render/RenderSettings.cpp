@@ -1,6 +1,18 @@
 #include "platform/render/RenderSettings.h"
 
+#include "platform/core/Engine.h"
+
 namespace engine {
+
+RenderSettings* RenderSettings::active() {
+    for (SceneObject* root : Engine::current().roots()) {
+        if (root->isDestroyed()) continue;
+        for (RenderSettings* settings : root->getComponentsInChildren<RenderSettings>()) {
+            if (settings->isActiveAndEnabled()) return settings;
+        }
+    }
+    return nullptr;
+}
 
 void RenderSettings::reflect(Reflector<RenderSettings>& r) {
     r.field("skyColor", &RenderSettings::skyColor)

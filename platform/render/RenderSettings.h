@@ -31,6 +31,10 @@ public:
     // countdown's end is played out. Only the world fades; the controls above it stay.
     float fade = 0.f;
 
+    // The settings the renderer draws with: the first enabled one on an active object, in scene
+    // order; null when the scene has none.
+    static RenderSettings* active();
+
     static void reflect(Reflector<RenderSettings>& r);
 };
 

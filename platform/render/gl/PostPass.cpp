@@ -45,7 +45,9 @@ void main() {
     vec3 c = rollOff(texture(world, screenUv).rgb * exposure);
     float luma = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(luma), c, saturation * (1.0 - 0.7 * fade));
-    c = c * gradeGain + gradeLift * (1.0 - c);
+    // The grade is the night's colour: it tints the dark and the middle, and the warm lights
+    // (the lantern, a lamp's pool) keep their own.
+    c = c * mix(gradeGain, vec3(1.0), smoothstep(0.15, 0.7, luma)) + gradeLift * (1.0 - c);
     float corner = length(screenUv - 0.5) * 2.0;
     c *= 1.0 - min(vignette + fade, 1.0) * smoothstep(0.55, 1.45, corner);
     c *= 1.0 - fade;
