@@ -96,7 +96,7 @@ void main() {
     }
     // The moon's edge on upright shapes seen side-on: a figure's outline against the dark.
     float edge = 1.0 - abs(dot(normal, normalize(toCamera)));
-    vec3 rim = rimColor * (edge * edge * edge) * (1.0 - abs(normal.y));
+    vec3 rim = rimColor * (edge * edge) * (1.0 - abs(normal.y));
     vec3 lit = mix(surfaceColor.rgb * light + rim, surfaceColor.rgb, surfaceEmissive);
     float depth = length(worldPosition - cameraPosition) * fogDensity;
     float visible = exp(-depth * depth);
