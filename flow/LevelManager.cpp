@@ -1,5 +1,7 @@
 #include "flow/LevelManager.h"
 
+#include <algorithm>
+
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Rating1.h"
@@ -62,14 +64,18 @@ void LevelManager::fadeAndPlay(std::size_t clip) {
 }
 
 // Frame by frame in the game's time, so a paused game holds the fade where it is, and a replay,
-// loading the scene anew, starts from a clear view.
+// loading the scene anew, starts from a clear view. Blows that land on the dead player start the
+// outcome again; the view only ever darkens on, never back.
 engine::Sequence LevelManager::FadingView() {
-    for (double faded = 0.0; faded < kOutcomeWait; faded += engine::Time::deltaTime()) {
+    const auto fadeTo = [](double faded) {
         if (engine::RenderSettings* settings = engine::RenderSettings::active())
-            settings->fade = static_cast<float>(faded / kOutcomeWait);
+            settings->fade = std::max(settings->fade, static_cast<float>(faded));
+    };
+    for (double faded = 0.0; faded < kOutcomeWait; faded += engine::Time::deltaTime()) {
+        fadeTo(faded / kOutcomeWait);
         co_await engine::nextFrame();
     }
-    if (engine::RenderSettings* settings = engine::RenderSettings::active()) settings->fade = 1.f;
+    fadeTo(1.0);
 }
 
 engine::Sequence LevelManager::Dying() {

@@ -28,11 +28,12 @@ uniform int grainSeed;
 uniform float fade;
 out vec4 fragment;
 // The picture's colours up to the knee as they were lit; above it they bend toward white
-// instead of clipping, so a lamp's pool keeps its shape.
+// instead of clipping, so a lamp's pool keeps its shape. A division, not an exponential: the
+// pass runs on every pixel.
 vec3 rollOff(vec3 c) {
     const float knee = 0.6;
     vec3 over = max(c - knee, 0.0);
-    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+    return min(c, vec3(knee)) + over / (1.0 + over / (1.0 - knee));
 }
 // A number from 0 to 1 for each pixel and moment, the same on every run.
 float grainAt(uvec2 pixel, uint seed) {
@@ -42,16 +43,17 @@ float grainAt(uvec2 pixel, uint seed) {
     return float(h & 65535u) / 65535.0;
 }
 void main() {
-    vec3 c = rollOff(texture(world, screenUv).rgb * exposure);
+    vec3 c = rollOff(texelFetch(world, ivec2(gl_FragCoord.xy), 0).rgb * exposure);
     float luma = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(luma), c, saturation * (1.0 - 0.7 * fade));
     // The grade is the night's colour: it tints the dark and the middle, and the warm lights
     // (the lantern, a lamp's pool) keep their own.
     c = c * mix(gradeGain, vec3(1.0), smoothstep(0.15, 0.7, luma)) + gradeLift * (1.0 - c);
-    float corner = length(screenUv - 0.5) * 2.0;
-    c *= 1.0 - min(vignette + fade, 1.0) * smoothstep(0.55, 1.45, corner);
+    vec2 fromMiddle = screenUv * 2.0 - 1.0;
+    float corner = dot(fromMiddle, fromMiddle);
+    c *= 1.0 - min(vignette + fade, 1.0) * smoothstep(0.3, 2.1, corner);
     c *= 1.0 - fade;
-    c += (grainAt(uvec2(gl_FragCoord.xy), uint(grainSeed)) - 0.5) * grain;
+    c += (grainAt(uvec2(gl_FragCoord.xy), uint(grainSeed)) - 0.5) * grain * (1.0 - fade);
     fragment = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";

@@ -18,8 +18,9 @@
 namespace engine {
 namespace {
 
-// The lantern's shadow map's side in pixels at the high quality; the low one draws none.
-constexpr int kShadowSize = 1024;
+// The lantern's shadow map's side in pixels at the high quality; the low one draws none. The map
+// is read through four blended comparisons, so 512 keeps soft edges at a quarter of 1024's fill.
+constexpr int kShadowSize = 512;
 
 // What one object gives the frame: the first of each kind on it, when that one is enabled.
 struct Drawables {

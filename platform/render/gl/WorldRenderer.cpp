@@ -23,6 +23,10 @@ layout(location = 6) in vec4 color;
 layout(location = 7) in float emissive;
 layout(location = 8) in vec2 uv;
 uniform mat4 viewProjection;
+// Where the point lies in the shadowing light's view, for the lit pass's shadow read: worked out
+// here, once a vertex, instead of in every pixel.
+uniform mat4 shadowViewProjection;
+out vec4 shadowCoord;
 out vec2 surfaceUv;
 out vec3 worldPosition;
 out vec3 worldNormal;
@@ -35,6 +39,7 @@ void main() {
     surfaceColor = color;
     surfaceEmissive = emissive;
     surfaceUv = uv;
+    shadowCoord = shadowViewProjection * world;
     gl_Position = viewProjection * world;
 }
 )";
@@ -55,47 +60,56 @@ uniform int pointLightCount;
 uniform vec3 lightPositions[kMaxPointLights];
 uniform vec3 lightColors[kMaxPointLights];
 uniform float lightRanges[kMaxPointLights];
-// A spot's forward direction and the cosine of half its cone; a point light's cone is below -1.
+// A spot's forward direction, where its cone's edge begins (the cosine of half the cone) and how
+// quickly the light rises past it; a point light's edge lies beyond every direction.
 uniform vec3 lightDirections[kMaxPointLights];
 uniform float lightCones[kMaxPointLights];
+uniform float lightConeRises[kMaxPointLights];
 // The light that casts shadows, by its place in the lists above (-1: none), and its map.
 uniform int shadowLight;
-uniform mat4 shadowViewProjection;
+in vec4 shadowCoord;
+#ifdef SHADOWS
 uniform highp sampler2DShadow shadowMap;
+#endif
 out vec4 fragment;
 // How much of a spot's light reaches a point `fromLight` (a unit vector) away from it: all of it
-// well inside the cone, none outside, a soft band at its edge.
+// well inside the cone, none outside, a soft band at its edge. Without a branch, which a software
+// rasteriser runs both sides of.
 float coneOf(int i, vec3 fromLight) {
-    if (lightCones[i] < -1.0) return 1.0;
-    float inner = mix(lightCones[i], 1.0, 0.3);
-    return smoothstep(lightCones[i], inner, dot(fromLight, lightDirections[i]));
+    return clamp((dot(fromLight, lightDirections[i]) - lightCones[i]) * lightConeRises[i], 0.0,
+                 1.0);
 }
+#ifdef SHADOWS
 // 1 where the shadowing light sees the point, 0 where something stands between them.
-float litByShadowLight(vec3 position) {
-    vec4 clip = shadowViewProjection * vec4(position, 1.0);
+float litByShadowLight(vec4 clip) {
     if (clip.w <= 0.0) return 1.0;
     vec3 map = clip.xyz / clip.w * 0.5 + 0.5;
     if (map.x < 0.0 || map.x > 1.0 || map.y < 0.0 || map.y > 1.0 || map.z > 1.0) return 1.0;
     return texture(shadowMap, map);
 }
+#endif
 void main() {
     // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
     vec3 normal = normalize(worldNormal);
     vec3 toCamera = cameraPosition - worldPosition;
     if (dot(normal, toCamera) < 0.0) normal = -normal;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
+    // Read once, outside the loop: the software rasterisers pay for a read in a loop each time.
+#ifdef SHADOWS
+    float shadowed = litByShadowLight(shadowCoord);
+#else
+    float shadowed = 1.0;
+#endif
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
         float distance = length(toLight);
+        vec3 direction = toLight / distance;
         float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
-        float reach = falloff * falloff * max(dot(normal, toLight / distance), 0.0);
-        if (reach <= 0.0) continue;
-        reach *= coneOf(i, -toLight / distance);
-        if (i == shadowLight && reach > 0.0) reach *= litByShadowLight(worldPosition);
-        light += lightColors[i] * reach;
+        float reach = falloff * falloff * max(dot(normal, direction), 0.0) * coneOf(i, -direction);
+        light += lightColors[i] * (i == shadowLight ? reach * shadowed : reach);
     }
     // The moon's edge on upright shapes seen side-on: a figure's outline against the dark.
-    float edge = 1.0 - abs(dot(normal, normalize(toCamera)));
+    float edge = 1.0 - abs(dot(normal, toCamera)) * inversesqrt(dot(toCamera, toCamera));
     vec3 rim = rimColor * (edge * edge) * (1.0 - abs(normal.y));
     vec3 lit = mix(surfaceColor.rgb * light + rim, surfaceColor.rgb, surfaceEmissive);
     float depth = length(worldPosition - cameraPosition) * fogDensity;
@@ -164,7 +178,11 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::initialise(std::string& error) {
+    // The shadows' reads in a program of their own: the software rasterisers run every branch, so
+    // a frame without shadows would pay for them in every pixel.
+    const std::string shadowedFragment = std::string("#define SHADOWS\n") + kMeshFragment;
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
+        !shadowedMeshProgram_.build(kMeshVertex, shadowedFragment.c_str(), error) ||
         !particleProgram_.build(kParticleVertex, kParticleFragment, error) ||
         !shadowMap_.initialise(error))
         return false;
@@ -310,6 +328,8 @@ void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition) {
         lightRanges_[i] = light.range;
         lightDirections_[i] = light.direction;
         lightCones_[i] = light.cone;
+        // The light rises from the cone's edge to full over the outer third of its angle.
+        lightConeRises_[i] = 1.f / std::max((1.f - light.cone) * 0.3f, 1e-3f);
         if (light.shadows && shadowLight_ < 0) {
             shadowLight_ = static_cast<int>(i);
             shadowViewProjection_ = ShadowMap::viewProjection(light.position, light.direction,
@@ -375,29 +395,29 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
-    meshProgram_.use();
-    gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
-    gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fog)[0]);
-    gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
-    gl::Uniform3fv(meshProgram_.uniform("rimColor"), 1, &rgb(settings.rim)[0]);
+    lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : &meshProgram_;
+    lit_->use();
+    gl::Uniform3fv(lit_->uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
+    gl::Uniform3fv(lit_->uniform("fogColor"), 1, &rgb(settings.fog)[0]);
+    gl::Uniform1f(lit_->uniform("fogDensity"), settings.fogDensity);
+    gl::Uniform3fv(lit_->uniform("rimColor"), 1, &rgb(settings.rim)[0]);
     drawMeshes(viewProjection, cameraPosition);
     drawParticles(viewProjection, view);
     gl::Disable(GL_DEPTH_TEST);
 }
 
 void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
-    gl::Uniform3fv(meshProgram_.uniform("cameraPosition"), 1, &cameraPosition[0]);
-    gl::Uniform3fv(meshProgram_.uniform("moonDirection"), 1, &moonDirection_[0]);
-    gl::Uniform3fv(meshProgram_.uniform("moonColor"), 1, &moonColor_[0]);
-    gl::Uniform1i(meshProgram_.uniform("pointLightCount"), pointLightCount_);
+    gl::Uniform3fv(lit_->uniform("cameraPosition"), 1, &cameraPosition[0]);
+    gl::Uniform3fv(lit_->uniform("moonDirection"), 1, &moonDirection_[0]);
+    gl::Uniform3fv(lit_->uniform("moonColor"), 1, &moonColor_[0]);
+    gl::Uniform1i(lit_->uniform("pointLightCount"), pointLightCount_);
     if (pointLightCount_ == 0) return;
-    gl::Uniform3fv(meshProgram_.uniform("lightPositions"), pointLightCount_,
-                   &lightPositions_[0][0]);
-    gl::Uniform3fv(meshProgram_.uniform("lightColors"), pointLightCount_, &lightColors_[0][0]);
-    gl::Uniform1fv(meshProgram_.uniform("lightRanges"), pointLightCount_, lightRanges_.data());
-    gl::Uniform3fv(meshProgram_.uniform("lightDirections"), pointLightCount_,
-                   &lightDirections_[0][0]);
-    gl::Uniform1fv(meshProgram_.uniform("lightCones"), pointLightCount_, lightCones_.data());
+    gl::Uniform3fv(lit_->uniform("lightPositions"), pointLightCount_, &lightPositions_[0][0]);
+    gl::Uniform3fv(lit_->uniform("lightColors"), pointLightCount_, &lightColors_[0][0]);
+    gl::Uniform1fv(lit_->uniform("lightRanges"), pointLightCount_, lightRanges_.data());
+    gl::Uniform3fv(lit_->uniform("lightDirections"), pointLightCount_, &lightDirections_[0][0]);
+    gl::Uniform1fv(lit_->uniform("lightCones"), pointLightCount_, lightCones_.data());
+    gl::Uniform1fv(lit_->uniform("lightConeRises"), pointLightCount_, lightConeRises_.data());
 }
 
 void WorldRenderer::uploadInstances() {
@@ -423,13 +443,17 @@ void WorldRenderer::drawShadows(int size, int width, int height) {
 }
 
 void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition) {
-    gl::UniformMatrix4fv(meshProgram_.uniform("viewProjection"), 1, GL_FALSE,
+    gl::UniformMatrix4fv(lit_->uniform("viewProjection"), 1, GL_FALSE,
                          glm::value_ptr(viewProjection));
     setLightUniforms(cameraPosition);
-    gl::Uniform1i(meshProgram_.uniform("shadowLight"), shadowLight_);
-    gl::UniformMatrix4fv(meshProgram_.uniform("shadowViewProjection"), 1, GL_FALSE,
+    gl::Uniform1i(lit_->uniform("shadowLight"), shadowLight_);
+    if (shadowLight_ < 0) {
+        drawBatches();
+        return;
+    }
+    gl::UniformMatrix4fv(lit_->uniform("shadowViewProjection"), 1, GL_FALSE,
                          glm::value_ptr(shadowViewProjection_));
-    gl::Uniform1i(meshProgram_.uniform("shadowMap"), ShadowMap::kTextureUnit);
+    gl::Uniform1i(lit_->uniform("shadowMap"), ShadowMap::kTextureUnit);
     shadowMap_.bind();
     drawBatches();
 }

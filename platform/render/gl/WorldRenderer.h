@@ -85,6 +85,8 @@ private:
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
 
     GlProgram meshProgram_;
+    GlProgram shadowedMeshProgram_;
+    const GlProgram* lit_ = &meshProgram_;  // the one of the two the frame is drawn with
     GlProgram particleProgram_;
     ShadowMap shadowMap_;
     std::array<ShapeBatch, kShapeCount> shapes_;
@@ -124,6 +126,7 @@ private:
     std::array<float, kMaxPointLights> lightRanges_{};
     std::array<glm::vec3, kMaxPointLights> lightDirections_{};
     std::array<float, kMaxPointLights> lightCones_{};
+    std::array<float, kMaxPointLights> lightConeRises_{};
     // The chosen light that casts shadows (-1: none) and what it sees, as clip space.
     int shadowLight_ = -1;
     glm::mat4 shadowViewProjection_{1.f};
