@@ -18,6 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -219,6 +220,53 @@ TEST_P(RendererTest, ASpotLightsWhatLiesWithinItsConeAndNothingBehindIt) {
     EXPECT_GT(brightnessAround(groundBeforeTheLantern, 6), dark + 10.0) << "within the cone";
     lantern.transform().lookAt(lantern.transform().position() * 2.f - groundBeforeTheLantern);
     EXPECT_NEAR(brightnessAround(groundBeforeTheLantern, 6), dark, 2.0) << "behind it";
+}
+
+// A block between a spot that casts shadows and the ground darkens the ground behind it; the
+// camera sees that ground before the first row of stones, past the block's side. The low quality
+// draws no shadows.
+TEST_P(RendererTest, WhatStandsBeforeAShadowingSpotShadowsTheGroundBehindIt) {
+    const glm::vec3 ground{0.f, 0.f, 2.6f};
+    const glm::vec3 lamp{2.2f, 1.4f, 2.f};
+    engine.find("/Lantern")->setActive(false);
+    engine.find("/Candle")->setActive(false);
+    SceneObject& spot = engine.createObject("Spot");
+    spot.transform().setLocalPosition(lamp);
+    spot.transform().lookAt(ground);
+    Light& light = spot.addComponent<Light>();
+    light.kind = LightKind::Spot;
+    light.intensity = 3.f;
+    light.range = 8.f;
+    light.spotAngle = 60.f;
+    SceneObject& block = engine.createObject("Block");
+    block.transform().setLocalPosition((lamp + ground) * 0.5f);
+    block.transform().setLocalScale(glm::vec3(0.4f));
+    block.addComponent<MeshRenderer>();
+    struct Case {
+        const char* name;
+        bool shadows;
+        RenderQuality quality;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {"casting shadows", true, RenderQuality::High, true},
+        {"casting none", false, RenderQuality::High, false},
+        {"at the low quality", true, RenderQuality::Low, false},
+    };
+    block.setActive(false);
+    const double open = brightnessAround(ground, 3);
+    block.setActive(true);
+    for (const Case& shadowing : cases) {
+        SCOPED_TRACE(shadowing.name);
+        light.shadows = shadowing.shadows;
+        setRenderQuality(shadowing.quality);
+        const double behind = brightnessAround(ground, 3);
+        if (shadowing.shadowed) {
+            EXPECT_LT(behind, open - 10.0);
+        } else {
+            EXPECT_NEAR(behind, open, 2.0);
+        }
+    }
 }
 
 // The post pass fades the world into the dark, and the controls drawn after it stay as they
