@@ -208,7 +208,7 @@ std::string LaunchOptions::helpText() {
            "times\n"
            "  --quality Q         the picture, low or high, for this run (default: the one saved "
            "in the\n"
-           "                      settings, else high)\n"
+           "                      settings, else low)\n"
            "\n"
            "Every scene and prefab is checked before the first scene, and what does not load is "
            "logged;\n"

@@ -310,11 +310,22 @@ void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
 
 // A level lit by many lamps along its way: those whose reach comes nearest the camera light
 // the view, wherever they stand in the scene.
-void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition) {
+// A light whose reach lies wholly behind the camera, or so deep in the fog that nothing it lights
+// shows, is left out: every pixel of the frame loops over the lights chosen.
+void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view) {
     const auto reachFromCamera = [&](const PointLight& light) {
         return glm::length(light.position - cameraPosition) - light.range;
     };
-    const auto chosen = std::min(pointLights_.size(), static_cast<std::size_t>(kMaxPointLights));
+    const float density = atmosphere_.fogDensity;
+    const auto mayShow = [&](const PointLight& light) {
+        // GL's view looks along -z: a reach wholly at positive z is behind the camera.
+        const float depth = (view * glm::vec4(light.position, 1.f)).z;
+        if (depth - light.range > 0.f) return false;
+        return density <= 0.f || reachFromCamera(light) * density < kFogHides;
+    };
+    const auto shown = std::partition(pointLights_.begin(), pointLights_.end(), mayShow);
+    const auto chosen = std::min(static_cast<std::size_t>(shown - pointLights_.begin()),
+                                 static_cast<std::size_t>(kMaxPointLights));
     std::partial_sort(pointLights_.begin(), pointLights_.begin() + static_cast<long>(chosen),
                       pointLights_.end(), [&](const PointLight& a, const PointLight& b) {
                           return reachFromCamera(a) < reachFromCamera(b);
@@ -378,7 +389,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          const glm::mat4& view, int width, int height, int shadowSize) {
     const Atmosphere& settings = atmosphere_;
     if (camera) {
-        choosePointLights(cameraPosition);
+        choosePointLights(cameraPosition, view);
         uploadInstances();
         if (shadowSize > 0 && shadowLight_ >= 0) {
             drawShadows(shadowSize, width, height);

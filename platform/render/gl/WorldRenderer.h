@@ -63,6 +63,8 @@ private:
     // scene full of effects costs a fixed buffer, never memory without end.
     static constexpr int kMaxParticles = 4096;
     static constexpr int kReservedLights = 64;
+    // Fog this deep (distance times density) leaves less than a five-hundredth of what is behind.
+    static constexpr float kFogHides = 2.5f;
 
     struct ShapeBatch {
         GLuint vertexArray = 0;
@@ -75,7 +77,7 @@ private:
 
     void buildShape(ShapeBatch& batch, PrimitiveShape shape);
     void buildParticleQuad();
-    void choosePointLights(const glm::vec3& cameraPosition);
+    void choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
     void uploadInstances();
     // Every batch's instanced draw, with whichever program is in use.
