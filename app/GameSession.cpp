@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/StopSignals.h"
+#include "flow/QualitySetting.h"
 #include "platform/ads/SimulatedAdsSdk.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,8 @@ void GameSession::configureApplication() {
 }
 
 bool GameSession::start(std::string& error) {
+    // The look the player chose in the settings, unless the command line names one for this run.
+    engine::setRenderQuality(options_.quality.value_or(quality::stored()));
     if (engine_->loadSceneNow(options_.scene)) return true;
     error = "cannot load the scene \"" + options_.scene + "\" from " +
             engine_->scenePath(options_.scene).string();

@@ -117,6 +117,12 @@ const std::map<std::string, ValueReader>& valueOptions() {
              expected = "a whole number of frames above 0";
              return parsePositiveInt(v, o.frames);
          }},
+        {"--quality",
+         [](LaunchOptions& o, const std::string& v, std::string& expected) {
+             o.quality = engine::qualityNamed(v);
+             expected = "low or high";
+             return o.quality.has_value();
+         }},
         {"--bench-render",
          [](LaunchOptions& o, const std::string& v, std::string& expected) {
              expected = "a whole number of frames above 0";
@@ -200,6 +206,9 @@ std::string LaunchOptions::helpText() {
            "  --frames N          exit after N frames\n"
            "  --bench-render N    draw N frames and print the median and 95th-percentile frame "
            "times\n"
+           "  --quality Q         the picture, low or high, for this run (default: the one saved "
+           "in the\n"
+           "                      settings, else low)\n"
            "\n"
            "Every scene and prefab is checked before the first scene, and what does not load is "
            "logged;\n"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Desktop.h"
+#include "platform/render/RenderQuality.h"
 
 namespace gravelight {
 
@@ -22,7 +23,7 @@ inline constexpr double kMinFrameStep = 1e-4;
 // What the command line asks for:
 //   gravelight --headless [--data-dir DIR] [--scene NAME] [--script FILE] [--dt SECONDS]
 //              [--max-seconds N] [--log FILE] [--platform android|iphone|desktop] [--app-id ID]
-//              [--width W] [--height H] [--content DIR] [--ads-config FILE]
+//              [--width W] [--height H] [--content DIR] [--ads-config FILE] [--quality Q]
 //   gravelight [the same] [--record FILE] [--screenshot FILE --frames N] [--bench-render N]
 //   gravelight --check-content [--content DIR]
 //   gravelight --format-scene FILE [--content DIR]
@@ -44,6 +45,8 @@ struct LaunchOptions {
     std::filesystem::path screenshotFile;  // empty: no picture on exit
     int frames = 0;                        // 0: no limit; else frames to play before exiting
     int benchRenderFrames = 0;             // 0: no render benchmark
+    // The picture's quality for this run; none: the one saved in the settings.
+    std::optional<engine::RenderQuality> quality;
     bool helpRequested = false;
     bool checkContentOnly = false;
     std::filesystem::path sceneToFormat;  // empty: none

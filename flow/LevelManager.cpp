@@ -1,5 +1,7 @@
 #include "flow/LevelManager.h"
 
+#include <algorithm>
+
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
 #include "flow/Rating1.h"
@@ -8,8 +10,16 @@
 #include "monetisation/AdsManagerR.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderSettings.h"
 
 REGISTER_BEHAVIOUR(LevelManager);
+
+namespace {
+
+// The outcome's wait before its panel: the world has faded out by then.
+constexpr double kOutcomeWait = 3.0;
+
+}  // namespace
 
 void LevelManager::reflect(engine::Reflector<LevelManager>& r) {
     r.field("levelFailed", &LevelManager::levelFailed)
@@ -53,9 +63,25 @@ void LevelManager::fadeAndPlay(std::size_t clip) {
     }
 }
 
+// Frame by frame in the game's time, so a paused game holds the fade where it is, and a replay,
+// loading the scene anew, starts from a clear view. Blows that land on the dead player start the
+// outcome again; the view only ever darkens on, never back.
+engine::Sequence LevelManager::FadingView() {
+    const auto fadeTo = [](double faded) {
+        if (engine::RenderSettings* settings = engine::RenderSettings::active())
+            settings->fade = std::max(settings->fade, static_cast<float>(faded));
+    };
+    for (double faded = 0.0; faded < kOutcomeWait; faded += engine::Time::deltaTime()) {
+        fadeTo(faded / kOutcomeWait);
+        co_await engine::nextFrame();
+    }
+    fadeTo(1.0);
+}
+
 engine::Sequence LevelManager::Dying() {
     fadeAndPlay(0);
-    co_await engine::wait(3.0);
+    startSequence(FadingView());
+    co_await engine::wait(kOutcomeWait);
     withAds([](AdsManagerR& ads) {
         ads.ShowInterstitial();
         ads.ShowBanner();
@@ -66,7 +92,8 @@ engine::Sequence LevelManager::Dying() {
 
 engine::Sequence LevelManager::FamilyDying() {
     fadeAndPlay(2);
-    co_await engine::wait(3.0);
+    startSequence(FadingView());
+    co_await engine::wait(kOutcomeWait);
     if (familyDiePanel) {
         withAds([](AdsManagerR& ads) {
             ads.ShowBanner();
@@ -78,9 +105,9 @@ engine::Sequence LevelManager::FamilyDying() {
 }
 
 engine::Sequence LevelManager::Complete() {
-    co_await engine::wait(3.0);
+    co_await engine::wait(kOutcomeWait);
     fadeAndPlay(1);
-    co_await engine::wait(3.0);
+    co_await engine::wait(kOutcomeWait);
     withAds([](AdsManagerR& ads) {
         ads.ShowBanner();
         ads.ShowInterstitial();

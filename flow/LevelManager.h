@@ -10,7 +10,9 @@
 class TimerManager;
 
 // How a mission ends: the player's death, the family's death, or completion, each a short
-// sequence of fade, sound, wait, ads and panel; and the panels' next-level, replay and home.
+// sequence of fade, sound, wait, ads and panel; and the panels' next-level, replay and home. A
+// death (the player's or the family's, the countdown's end among them) also fades the world
+// itself into the dark over the wait before its panel.
 class LevelManager : public engine::Behaviour {
 public:
     engine::Ref<engine::SceneObject> levelFailed;
@@ -42,6 +44,7 @@ private:
     engine::Sequence Dying();
     engine::Sequence FamilyDying();
     engine::Sequence Complete();
+    engine::Sequence FadingView();
     void fadeAndPlay(std::size_t clip);
 
     engine::Ref<engine::AudioSource> source;

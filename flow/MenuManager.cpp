@@ -2,6 +2,7 @@
 
 #include "flow/PanelActions.h"
 #include "flow/Progress.h"
+#include "flow/QualitySetting.h"
 #include "flow/Rating1.h"
 #include "flow/SoundManager.h"
 #include "monetisation/AdsManagerR.h"
@@ -31,6 +32,7 @@ void MenuManager::reflect(engine::Reflector<MenuManager>& r) {
         .field("levels", &MenuManager::levels)
         .field("MusicSliders", &MenuManager::MusicSliders)
         .field("SoundSliders", &MenuManager::SoundSliders)
+        .field("qualityLabel", &MenuManager::qualityLabel)
         .field("chapterSelectionPanel", &MenuManager::chapterSelectionPanel)
         .field("BackKey", &MenuManager::BackKey)
         .field("backButtons", &MenuManager::backButtons)
@@ -42,6 +44,7 @@ void MenuManager::reflect(engine::Reflector<MenuManager>& r) {
         .op("HideSettingPanel", &MenuManager::HideSettingPanel)
         .op("MusicSlider", &MenuManager::MusicSlider)
         .op("SoundSlider", &MenuManager::SoundSlider)
+        .op("ToggleQuality", &MenuManager::ToggleQuality)
         .op("ShowExitPanel", &MenuManager::ShowExitPanel)
         .op("HideExitPanel", &MenuManager::HideExitPanel)
         .op("QuitGame", &MenuManager::QuitGame)
@@ -63,6 +66,7 @@ void MenuManager::start() {
         SoundSliders->setValueWithoutNotify(progress::store().getFloat(progress::kSound, 0.f));
     if (MusicSliders)
         MusicSliders->setValueWithoutNotify(progress::store().getFloat(progress::kMusic, 0.f));
+    showQuality();
     progress::store().flush();
 }
 
@@ -141,6 +145,19 @@ void MenuManager::MusicSlider(float currentValue) {
 
 void MenuManager::SoundSlider(float currentValue) {
     progress::store().setFloat(progress::kSound, currentValue);
+}
+
+void MenuManager::ToggleQuality() {
+    buttonSound();
+    const bool high = engine::renderQuality() == engine::RenderQuality::High;
+    quality::choose(high ? engine::RenderQuality::Low : engine::RenderQuality::High);
+    showQuality();
+}
+
+void MenuManager::showQuality() {
+    if (!qualityLabel) return;
+    qualityLabel->text =
+        engine::renderQuality() == engine::RenderQuality::High ? "QUALITY: HIGH" : "QUALITY: LOW";
 }
 
 void MenuManager::ShowExitPanel() {

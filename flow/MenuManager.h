@@ -6,6 +6,7 @@
 #include "platform/input/Key.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 // The main menu: chapter selection from the stored progress, resume, settings, exit prompt,
 // rating prompt and the privacy-policy link. The back key closes the open panel as its own close
@@ -20,6 +21,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> levels;  // chapter buttons by chapter number
     engine::Ref<engine::Slider> MusicSliders;
     engine::Ref<engine::Slider> SoundSliders;
+    // The settings' quality button's words, which say the quality drawn now.
+    engine::Ref<engine::Text> qualityLabel;
     engine::Ref<engine::SceneObject> chapterSelectionPanel;
     engine::Key BackKey = engine::Key::Escape;
     // What the back key presses: the first a finger could reach, so an open panel's close button
@@ -38,6 +41,8 @@ public:
     void HideSettingPanel();
     void MusicSlider(float currentValue);
     void SoundSlider(float currentValue);
+    // The settings' quality button: from high to low and back, stored at once.
+    void ToggleQuality();
     void ShowExitPanel();
     void HideExitPanel();
     void QuitGame();
@@ -49,6 +54,7 @@ public:
 
 private:
     void pressBackKey();
+    void showQuality();
     engine::Sequence GotoMainGameFromLevelSelection(int a);
     engine::Sequence GotoMainGame();
 };

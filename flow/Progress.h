@@ -14,6 +14,7 @@ inline constexpr std::string_view kMissionNo = "MissionNo";  // opening cut-scen
 inline constexpr std::string_view kNewGame = "NewGame";      // non-zero enables resuming
 inline constexpr std::string_view kMusic = "Music";          // music volume 0..1
 inline constexpr std::string_view kSound = "Sound";          // interface sound volume 0..1
+inline constexpr std::string_view kQuality = "Quality";  // the picture: 1 low, 2 high, else default
 
 // Chapter 0 plays in "MainGame", chapters 1 to 5 in "MainGame 1".
 inline constexpr std::string_view kFirstChapterScene = "MainGame";

@@ -91,7 +91,9 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
                                                                        "--frames",
                                                                        "30",
                                                                        "--bench-render",
-                                                                       "100"},
+                                                                       "100",
+                                                                       "--quality",
+                                                                       "low"},
                                                                       error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDir, "/tmp/d");
@@ -112,6 +114,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->screenshotFile, "s.png");
     EXPECT_EQ(options->frames, 30);
     EXPECT_EQ(options->benchRenderFrames, 100);
+    EXPECT_EQ(options->quality, engine::RenderQuality::Low);
 }
 
 struct BadArguments {
@@ -144,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadArgumentsTest, ::testing::Values(
     BadArguments{"EmptyScene", {"--scene", ""}, "--scene takes a scene name, got \"\""},
     BadArguments{"EmptyFormat", {"--format-scene", ""}, "--format-scene takes a scene or prefab file, got \"\""},
     BadArguments{"NoFrames", {"--frames", "0"}, "--frames takes a whole number of frames above 0, got \"0\""},
-    BadArguments{"BenchNotACount", {"--bench-render", "many"}, "--bench-render takes a whole number of frames above 0, got \"many\""}),
+    BadArguments{"BenchNotACount", {"--bench-render", "many"}, "--bench-render takes a whole number of frames above 0, got \"many\""},
+    BadArguments{"QualityUnknown", {"--quality", "medium"}, "--quality takes low or high, got \"medium\""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Renderer.h"
@@ -321,6 +324,93 @@ TEST_P(RendererTest, AModelShowsInItsVertexColoursWhereItStands) {
     EXPECT_LT(colourAround(place, 3).r, 60.0);
 }
 
+// The held lantern is a spot: it lights what lies within its cone and nothing behind it.
+TEST_P(RendererTest, ASpotLightsWhatLiesWithinItsConeAndNothingBehindIt) {
+    const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};
+    SceneObject& lantern = *engine.find("/Lantern");
+    lantern.setActive(false);
+    const double dark = brightnessAround(groundBeforeTheLantern, 6);
+    lantern.setActive(true);
+    Light& light = *lantern.getComponent<Light>();
+    light.kind = LightKind::Spot;
+    light.spotAngle = 90.f;
+    lantern.transform().lookAt(groundBeforeTheLantern);
+    EXPECT_GT(brightnessAround(groundBeforeTheLantern, 6), dark + 10.0) << "within the cone";
+    lantern.transform().lookAt(lantern.transform().position() * 2.f - groundBeforeTheLantern);
+    EXPECT_NEAR(brightnessAround(groundBeforeTheLantern, 6), dark, 2.0) << "behind it";
+}
+
+// A block between a spot that casts shadows and the ground darkens the ground behind it; the
+// camera sees that ground before the first row of stones, past the block's side. The low quality
+// draws no shadows.
+TEST_P(RendererTest, WhatStandsBeforeAShadowingSpotShadowsTheGroundBehindIt) {
+    const glm::vec3 ground{0.f, 0.f, 2.6f};
+    const glm::vec3 lamp{2.2f, 1.4f, 2.f};
+    engine.find("/Lantern")->setActive(false);
+    engine.find("/Candle")->setActive(false);
+    SceneObject& spot = engine.createObject("Spot");
+    spot.transform().setLocalPosition(lamp);
+    spot.transform().lookAt(ground);
+    Light& light = spot.addComponent<Light>();
+    light.kind = LightKind::Spot;
+    light.intensity = 3.f;
+    light.range = 8.f;
+    light.spotAngle = 60.f;
+    SceneObject& block = engine.createObject("Block");
+    block.transform().setLocalPosition((lamp + ground) * 0.5f);
+    block.transform().setLocalScale(glm::vec3(0.4f));
+    block.addComponent<MeshRenderer>();
+    struct Case {
+        const char* name;
+        bool shadows;
+        RenderQuality quality;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {"casting shadows", true, RenderQuality::High, true},
+        {"casting none", false, RenderQuality::High, false},
+        {"at the low quality", true, RenderQuality::Low, false},
+    };
+    block.setActive(false);
+    const double open = brightnessAround(ground, 3);
+    block.setActive(true);
+    for (const Case& shadowing : cases) {
+        SCOPED_TRACE(shadowing.name);
+        light.shadows = shadowing.shadows;
+        setRenderQuality(shadowing.quality);
+        const double behind = brightnessAround(ground, 3);
+        if (shadowing.shadowed) {
+            EXPECT_LT(behind, open - 10.0);
+        } else {
+            EXPECT_NEAR(behind, open, 2.0);
+        }
+    }
+}
+
+// The post pass fades the world into the dark, and the controls drawn after it stay as they
+// were.
+TEST_P(RendererTest, AFadedViewDarkensTheWorldAndLeavesTheControls) {
+    const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};
+    // The message's letters: its brightest pixels, whatever lies round them.
+    const auto messageBrightness = [&] {
+        const ScreenRect rect =
+            engine.find("/Hud/Message")->getComponent<RectTransform>()->screenRect();
+        int brightest = 0;
+        for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max.y); ++y) {
+            for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max.x); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                brightest = std::max(brightest, pixels[i] + pixels[i + 1] + pixels[i + 2]);
+            }
+        }
+        return brightest;
+    };
+    const double world = brightnessAround(groundBeforeTheLantern, 6);
+    const int message = messageBrightness();
+    engine.find("/Night")->getComponent<RenderSettings>()->fade = 1.f;
+    EXPECT_LT(brightnessAround(groundBeforeTheLantern, 6), 2.0) << "the world, lit " << world;
+    EXPECT_EQ(messageBrightness(), message) << "the message over it";
+}
+
 // Five bursts of a thousand, more than a frame draws: those past the budget wait, and the
 // frame still makes nothing.
 TEST_P(RendererTest, ParticlesPastTheFramesBudgetCostNoMemory) {
@@ -371,6 +461,35 @@ TEST(ShaderDialectTest, TheContextsVersionNamesItsDialect) {
     };
     for (const auto& [version, dialect] : cases)
         EXPECT_EQ(gl::dialectOf(version), dialect) << version;
+}
+
+// A flame's light wavers about its intensity, by no more than its flicker, the same at the same
+// moment of the game's time on every run; a steady light does not waver.
+TEST(LightFlickerTest, AFlameWaversWithTheGamesTimeAloneWithinItsFlicker) {
+    Light flame;
+    flame.flicker = 0.2f;
+    double spread = 0.0;
+    for (int step = 0; step < 600; ++step) {
+        const double time = step / 60.0;
+        const float share = flame.flickerAt(time, 0.3f);
+        EXPECT_EQ(share, flame.flickerAt(time, 0.3f));
+        EXPECT_GE(share, 0.8f);
+        EXPECT_LE(share, 1.2f);
+        spread = std::max(spread, std::abs(static_cast<double>(share) - 1.0));
+    }
+    EXPECT_GT(spread, 0.1) << "it wavers";
+    EXPECT_NE(flame.flickerAt(1.0, 0.3f), flame.flickerAt(1.0, 2.9f)) << "two flames apart";
+    Light lamp;
+    EXPECT_EQ(lamp.flickerAt(1.0, 0.3f), 1.f);
+}
+
+TEST(RenderQualityTest, TheCommandLinesWordsNameTheQualities) {
+    EXPECT_EQ(qualityNamed("low"), RenderQuality::Low);
+    EXPECT_EQ(qualityNamed("high"), RenderQuality::High);
+    EXPECT_EQ(qualityNamed("medium"), std::nullopt);
+    EXPECT_EQ(qualityNamed("High"), std::nullopt);
+    for (const RenderQuality quality : {RenderQuality::Low, RenderQuality::High})
+        EXPECT_EQ(qualityNamed(qualityName(quality)), quality);
 }
 
 }  // namespace

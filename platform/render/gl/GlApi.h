@@ -48,7 +48,13 @@ namespace engine::gl {
     GL(PFNGLDELETETEXTURESPROC, DeleteTextures) GL(PFNGLACTIVETEXTUREPROC, ActiveTexture)     \
     GL(PFNGLPIXELSTOREIPROC, PixelStorei) GL(PFNGLREADPIXELSPROC, ReadPixels)                 \
     GL(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                               \
-    GL(PFNGLFINISHPROC, Finish)
+    GL(PFNGLFINISHPROC, Finish) GL(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+    GL(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers) GL(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) \
+    GL(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                       \
+    GL(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                   \
+    GL(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                               \
+    GL(PFNGLDRAWBUFFERSPROC, DrawBuffers) GL(PFNGLREADBUFFERPROC, ReadBuffer)                 \
+    GL(PFNGLPOLYGONOFFSETPROC, PolygonOffset) GL(PFNGLCOLORMASKPROC, ColorMask)
 // clang-format on
 
 #define GRAVELIGHT_GL_DECLARE(type, name) extern type name;

@@ -11,11 +11,16 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
 namespace {
+
+// The lantern's shadow map's side in pixels at the high quality; the low one draws none. The map
+// is read through four blended comparisons, so 512 keeps soft edges at a quarter of 1024's fill.
+constexpr int kShadowSize = 512;
 
 // What one object gives the frame: the first of each kind on it, when that one is enabled.
 struct Drawables {
@@ -87,16 +92,19 @@ glm::mat4 viewOf(const Camera& camera) {
 }  // namespace
 
 bool Renderer::initialise(gl::ProcLoader loader, std::string& error) {
-    return gl::load(loader, error) && world_.initialise(error) && ui_.initialise(error);
+    return gl::load(loader, error) && world_.initialise(error) && post_.initialise(error) &&
+           ui_.initialise(error);
 }
 
 bool Renderer::prepare(const Engine& engine, int width, int height) {
     world_.beginFrame();
+    post_.beginFrame();
     ui_.beginFrame();
     taggedCamera_ = nullptr;
     anyCamera_ = nullptr;
     settingsFound_ = false;
     const double now = engine.clock().gameTime;
+    gameTime_ = now;
     for (const auto& root : engine.rootObjects())
         gather(*root, glm::mat4(1.f), now);
     width_ = width;
@@ -122,14 +130,20 @@ std::uint64_t Renderer::hashFrame() const {
         frame.add(camera_->nearClipPlane());
         frame.add(camera_->farClipPlane());
     }
+    frame.add(renderQuality());
     world_.describe(frame);
+    post_.describe(frame);
     ui_.describe(frame);
     return frame.value();
 }
 
 void Renderer::drawPrepared() {
     gl::Viewport(0, 0, width_, height_);
-    world_.draw(camera_, cameraPosition_, view_, aspect_);
+    // The sky alone needs no look: the menu and the first scene are drawn straight.
+    const bool high = renderQuality() == RenderQuality::High;
+    if (camera_) post_.beginWorld(width_, height_);
+    world_.draw(camera_, cameraPosition_, view_, width_, height_, high ? kShadowSize : 0);
+    if (camera_) post_.finish(gameTime_, high);
     ui_.draw({static_cast<float>(width_), static_cast<float>(height_)});
     drawn_ = prepared_;
     hasDrawn_ = true;
@@ -144,13 +158,14 @@ void Renderer::gather(const SceneObject& object, const glm::mat4& parent, double
         // Only what shines or emits needs its way: the walk up its parents is not free.
         const glm::vec3 position(model[3]);
         const glm::vec3 forward = object.transform().forward();
-        if (found.light) world_.addLight(*found.light, position, forward);
+        if (found.light) world_.addLight(*found.light, position, forward, now);
         if (found.particles) world_.addParticles(*found.particles, position, forward, now);
     }
     if (found.camera) noteCamera(*found.camera);
     if (found.settings && !settingsFound_) {
         settingsFound_ = true;
         world_.setSettings(*found.settings);
+        post_.setSettings(*found.settings);
     }
     if (found.canvas) {
         // A canvas draws its whole tree; canvases inside it draw as part of it.

@@ -7,6 +7,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/PostPass.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/gl/WorldRenderer.h"
 
@@ -17,7 +18,8 @@ class Engine;
 class SceneObject;
 
 // Draws the running engine's scene into the current GL context's framebuffer: the world through
-// the main camera, then the UI on top. It reads the scene and changes nothing in it, so a game
+// the main camera and the film's look of the post pass, then the UI on top, at the look the
+// render quality allows. It reads the scene and changes nothing in it, so a game
 // plays the same with a renderer or without one. The window loop prepares a frame after its
 // fixed steps and draws it only when it differs from the one shown; screenshots read the pixels
 // back.
@@ -47,6 +49,7 @@ private:
     std::uint64_t hashFrame() const;
 
     WorldRenderer world_;
+    PostPass post_;
     UiRenderer ui_;
     const Camera* taggedCamera_ = nullptr;
     const Camera* anyCamera_ = nullptr;
@@ -58,6 +61,7 @@ private:
     glm::vec3 cameraPosition_{0.f};
     glm::mat4 view_{1.f};
     float aspect_ = 1.f;
+    double gameTime_ = 0.0;
     // What the frame prepared and the one drawn last send to GL (instances, particles, lights,
     // quads, textures, the camera and the screen), hashed: two frames with the same hash draw the
     // same picture. Kept as a hash, a frame costs no copy of its lists.

@@ -29,6 +29,10 @@ uniform mat4 viewProjection;
 // How the batch's shape lays its texture: 0 by the mesh's own coordinates, 1 on flat faces,
 // 2 around a round side with flat caps.
 uniform int surfaceMapping;
+// Where the point lies in the shadowing light's view, for the lit pass's shadow read: worked out
+// here, once a vertex, instead of in every pixel.
+uniform mat4 shadowViewProjection;
+out vec4 shadowCoord;
 out vec2 surfaceUv;
 out vec3 worldPosition;
 out vec3 worldNormal;
@@ -59,6 +63,7 @@ void main() {
     surfaceColor = color * vertexColor;
     surfaceEmissive = emissive;
     surfaceUv = surfaceCoordinates() * tiling;
+    shadowCoord = shadowViewProjection * world;
     gl_Position = viewProjection * world;
 }
 )";
@@ -75,6 +80,7 @@ uniform vec3 fogColor;
 uniform float fogDensity;
 uniform vec3 moonDirection;
 uniform vec3 moonColor;
+uniform vec3 rimColor;
 uniform int pointLightCount;
 uniform vec3 lightPositions[kMaxPointLights];
 uniform vec3 lightColors[kMaxPointLights];
@@ -83,6 +89,17 @@ uniform sampler2D surfaceTexture;
 uniform sampler2D reliefTexture;
 uniform bool hasTexture;
 uniform bool hasRelief;
+// A spot's forward direction, where its cone's edge begins (the cosine of half the cone) and how
+// quickly the light rises past it; a point light's edge lies beyond every direction.
+uniform vec3 lightDirections[kMaxPointLights];
+uniform float lightCones[kMaxPointLights];
+uniform float lightConeRises[kMaxPointLights];
+// The light that casts shadows, by its place in the lists above (-1: none), and its map.
+uniform int shadowLight;
+in vec4 shadowCoord;
+#ifdef SHADOWS
+uniform highp sampler2DShadow shadowMap;
+#endif
 out vec4 fragment;
 // The scene's colours and lights are written as the screen shows them; the texture is sampled
 // as light (an sRGB texture). Surfaces are lit in light, taken as the square of a shown value
@@ -113,22 +130,51 @@ vec3 reliefNormal(vec3 normal) {
     float scale = inversesqrt(frame) * handed;
     return normalize(mat3(tangent * scale, bitangent * scale, normal) * bent);
 }
+// How much of a spot's light reaches a point `fromLight` (a unit vector) away from it: all of it
+// well inside the cone, none outside, a soft band at its edge. Without a branch, which a software
+// rasteriser runs both sides of.
+float coneOf(int i, vec3 fromLight) {
+    return clamp((dot(fromLight, lightDirections[i]) - lightCones[i]) * lightConeRises[i], 0.0,
+                 1.0);
+}
+#ifdef SHADOWS
+// 1 where the shadowing light sees the point, 0 where something stands between them.
+float litByShadowLight(vec4 clip) {
+    if (clip.w <= 0.0) return 1.0;
+    vec3 map = clip.xyz / clip.w * 0.5 + 0.5;
+    if (map.x < 0.0 || map.x > 1.0 || map.y < 0.0 || map.y > 1.0 || map.z > 1.0) return 1.0;
+    return texture(shadowMap, map);
+}
+#endif
 void main() {
     // Two-sided: a plane or a quad seen from behind is lit on the side the camera sees.
     vec3 normal = normalize(worldNormal);
-    if (dot(normal, cameraPosition - worldPosition) < 0.0) normal = -normal;
+    vec3 toCamera = cameraPosition - worldPosition;
+    if (dot(normal, toCamera) < 0.0) normal = -normal;
     if (hasRelief) normal = reliefNormal(normal);
     // The plain colour's batches sample nothing: a software renderer pays for every fetch.
     vec3 texel = hasTexture ? texture(surfaceTexture, surfaceUv).rgb : vec3(1.0);
     vec3 albedo = lightOf(surfaceColor.rgb) * texel;
     vec3 light = ambientColor + moonColor * max(dot(normal, -moonDirection), 0.0);
+    // Read once, outside the loop: the software rasterisers pay for a read in a loop each time.
+#ifdef SHADOWS
+    float shadowed = litByShadowLight(shadowCoord);
+#else
+    float shadowed = 1.0;
+#endif
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = lightPositions[i] - worldPosition;
         float distance = length(toLight);
+        vec3 direction = toLight / distance;
         float falloff = clamp(1.0 - distance / lightRanges[i], 0.0, 1.0);
-        light += lightColors[i] * falloff * falloff * max(dot(normal, toLight / distance), 0.0);
+        float reach = falloff * falloff * max(dot(normal, direction), 0.0) * coneOf(i, -direction);
+        light += lightColors[i] * (i == shadowLight ? reach * shadowed : reach);
     }
-    vec3 lit = shownOf(mix(albedo * lightOf(light), albedo, surfaceEmissive));
+    // The moon's edge on upright shapes seen side-on: a figure's outline against the dark.
+    float edge = 1.0 - abs(dot(normal, toCamera)) * inversesqrt(dot(toCamera, toCamera));
+    vec3 rim = rimColor * (edge * edge) * (1.0 - abs(normal.y));
+    vec3 lit = shownOf(mix(albedo * lightOf(light), albedo, surfaceEmissive)) +
+               rim * (1.0 - surfaceEmissive);
     float depth = length(worldPosition - cameraPosition) * fogDensity;
     float visible = exp(-depth * depth);
     fragment = vec4(mix(fogColor, lit, visible), surfaceColor.a);
@@ -220,12 +266,19 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::initialise(std::string& error) {
+    // The shadows' reads in a program of their own: the software rasterisers run every branch, so
+    // a frame without shadows would pay for them in every pixel.
+    const std::string shadowedFragment = std::string("#define SHADOWS\n") + kMeshFragment;
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
-        !particleProgram_.build(kParticleVertex, kParticleFragment, error))
+        !shadowedMeshProgram_.build(kMeshVertex, shadowedFragment.c_str(), error) ||
+        !particleProgram_.build(kParticleVertex, kParticleFragment, error) ||
+        !shadowMap_.initialise(error))
         return false;
-    meshProgram_.use();
-    gl::Uniform1i(meshProgram_.uniform("surfaceTexture"), 0);
-    gl::Uniform1i(meshProgram_.uniform("reliefTexture"), 1);
+    for (const GlProgram* program : {&meshProgram_, &shadowedMeshProgram_}) {
+        program->use();
+        gl::Uniform1i(program->uniform("surfaceTexture"), 0);
+        gl::Uniform1i(program->uniform("reliefTexture"), 1);
+    }
     surfaces_.initialise();
     // Room for a busy scene from the start, so no frame grows the lists: the plain batch of
     // each shape first.
@@ -310,12 +363,13 @@ void WorldRenderer::beginFrame() {
 
 WorldRenderer::Atmosphere WorldRenderer::nightDefaults() {
     static const RenderSettings defaults;
-    return {defaults.skyColor, defaults.ambientColor, defaults.fogColor, defaults.fogDensity};
+    return {defaults.skyColor, defaults.ambientColor, defaults.fogColor, defaults.fogDensity,
+            defaults.rimColor};
 }
 
 void WorldRenderer::setSettings(const RenderSettings& settings) {
-    atmosphere_ = {settings.skyColor, settings.ambientColor, settings.fogColor,
-                   settings.fogDensity};
+    atmosphere_ = {settings.skyColor, settings.ambientColor, settings.fogColor, settings.fogDensity,
+                   settings.rimColor};
 }
 
 void WorldRenderer::describe(Hash& frame) const {
@@ -339,11 +393,15 @@ void WorldRenderer::describe(Hash& frame) const {
         frame.add(light.position);
         frame.add(light.color);
         frame.add(light.range);
+        frame.add(light.direction);
+        frame.add(light.cone);
+        frame.add(light.shadows);
     }
     frame.add(hasMoon_);
     frame.add(moonDirection_);
     frame.add(moonColor_);
-    for (const Color& color : {atmosphere_.sky, atmosphere_.ambient, atmosphere_.fog})
+    for (const Color& color :
+         {atmosphere_.sky, atmosphere_.ambient, atmosphere_.fog, atmosphere_.rim})
         frame.add(color);
     frame.add(atmosphere_.fogDensity);
 }
@@ -369,8 +427,10 @@ void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
 }
 
 void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
-                             const glm::vec3& forward) {
-    const glm::vec3 color = rgb(light.color) * light.intensity;
+                             const glm::vec3& forward, double now) {
+    // Where a flame stands gives its waver's phase, so the candles of a row do not beat as one.
+    const float seed = glm::dot(position, glm::vec3(0.13f, 0.07f, 0.11f));
+    const glm::vec3 color = rgb(light.color) * light.intensity * light.flickerAt(now, seed);
     if (light.kind == LightKind::Directional) {
         // One moon: a second directional light is ignored.
         if (hasMoon_) return;
@@ -380,25 +440,51 @@ void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
         return;
     }
     if (light.range <= 0.f) return;
-    pointLights_.push_back({position, color, light.range});
+    const bool spot = light.kind == LightKind::Spot;
+    const float coneDegrees = std::clamp(light.spotAngle, 1.f, 170.f);
+    const float cone = spot ? std::cos(glm::radians(coneDegrees) * 0.5f) : -2.f;
+    pointLights_.push_back(
+        {position, color, light.range, forward, cone, coneDegrees, spot && light.shadows});
 }
 
 // A level lit by many lamps along its way: those whose reach comes nearest the camera light
 // the view, wherever they stand in the scene.
-void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition) {
+// A light whose reach lies wholly behind the camera, or so deep in the fog that nothing it lights
+// shows, is left out: every pixel of the frame loops over the lights chosen.
+void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view) {
     const auto reachFromCamera = [&](const PointLight& light) {
         return glm::length(light.position - cameraPosition) - light.range;
     };
-    const auto chosen = std::min(pointLights_.size(), static_cast<std::size_t>(kMaxPointLights));
+    const float density = atmosphere_.fogDensity;
+    const auto mayShow = [&](const PointLight& light) {
+        // GL's view looks along -z: a reach wholly at positive z is behind the camera.
+        const float depth = (view * glm::vec4(light.position, 1.f)).z;
+        if (depth - light.range > 0.f) return false;
+        return density <= 0.f || reachFromCamera(light) * density < kFogHides;
+    };
+    const auto shown = std::partition(pointLights_.begin(), pointLights_.end(), mayShow);
+    const auto chosen = std::min(static_cast<std::size_t>(shown - pointLights_.begin()),
+                                 static_cast<std::size_t>(kMaxPointLights));
     std::partial_sort(pointLights_.begin(), pointLights_.begin() + static_cast<long>(chosen),
                       pointLights_.end(), [&](const PointLight& a, const PointLight& b) {
                           return reachFromCamera(a) < reachFromCamera(b);
                       });
     pointLightCount_ = static_cast<int>(chosen);
+    shadowLight_ = -1;
     for (std::size_t i = 0; i < chosen; ++i) {
-        lightPositions_[i] = pointLights_[i].position;
-        lightColors_[i] = pointLights_[i].color;
-        lightRanges_[i] = pointLights_[i].range;
+        const PointLight& light = pointLights_[i];
+        lightPositions_[i] = light.position;
+        lightColors_[i] = light.color;
+        lightRanges_[i] = light.range;
+        lightDirections_[i] = light.direction;
+        lightCones_[i] = light.cone;
+        // The light rises from the cone's edge to full over the outer third of its angle.
+        lightConeRises_[i] = 1.f / std::max((1.f - light.cone) * 0.3f, 1e-3f);
+        if (light.shadows && shadowLight_ < 0) {
+            shadowLight_ = static_cast<int>(i);
+            shadowViewProjection_ = ShadowMap::viewProjection(light.position, light.direction,
+                                                              light.coneDegrees, light.range);
+        }
     }
 }
 
@@ -443,47 +529,63 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
 }
 
 void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
-                         const glm::mat4& view, float aspect) {
+                         const glm::mat4& view, int width, int height, int shadowSize) {
     const Atmosphere& settings = atmosphere_;
+    if (camera) {
+        choosePointLights(cameraPosition, view);
+        prepareBatches();
+        if (shadowSize > 0 && shadowLight_ >= 0) {
+            drawShadows(shadowSize, width, height);
+        } else {
+            shadowLight_ = -1;
+        }
+    }
     gl::ClearColor(settings.sky.r, settings.sky.g, settings.sky.b, 1.f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 projection =
         glm::perspective(glm::radians(camera->drawnFieldOfView(aspect)), aspect,
                          camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
-    meshProgram_.use();
-    gl::Uniform3fv(meshProgram_.uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
-    gl::Uniform3fv(meshProgram_.uniform("fogColor"), 1, &rgb(settings.fog)[0]);
-    gl::Uniform1f(meshProgram_.uniform("fogDensity"), settings.fogDensity);
-    choosePointLights(cameraPosition);
-    prepareBatches();
+    lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : &meshProgram_;
+    lit_->use();
+    gl::Uniform3fv(lit_->uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
+    gl::Uniform3fv(lit_->uniform("fogColor"), 1, &rgb(settings.fog)[0]);
+    gl::Uniform1f(lit_->uniform("fogDensity"), settings.fogDensity);
+    gl::Uniform3fv(lit_->uniform("rimColor"), 1, &rgb(settings.rim)[0]);
     drawMeshes(viewProjection, cameraPosition);
     drawParticles(viewProjection, view);
     gl::Disable(GL_DEPTH_TEST);
 }
 
 void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
-    gl::Uniform3fv(meshProgram_.uniform("cameraPosition"), 1, &cameraPosition[0]);
-    gl::Uniform3fv(meshProgram_.uniform("moonDirection"), 1, &moonDirection_[0]);
-    gl::Uniform3fv(meshProgram_.uniform("moonColor"), 1, &moonColor_[0]);
-    gl::Uniform1i(meshProgram_.uniform("pointLightCount"), pointLightCount_);
+    gl::Uniform3fv(lit_->uniform("cameraPosition"), 1, &cameraPosition[0]);
+    gl::Uniform3fv(lit_->uniform("moonDirection"), 1, &moonDirection_[0]);
+    gl::Uniform3fv(lit_->uniform("moonColor"), 1, &moonColor_[0]);
+    gl::Uniform1i(lit_->uniform("pointLightCount"), pointLightCount_);
     if (pointLightCount_ == 0) return;
-    gl::Uniform3fv(meshProgram_.uniform("lightPositions"), pointLightCount_,
-                   &lightPositions_[0][0]);
-    gl::Uniform3fv(meshProgram_.uniform("lightColors"), pointLightCount_, &lightColors_[0][0]);
-    gl::Uniform1fv(meshProgram_.uniform("lightRanges"), pointLightCount_, lightRanges_.data());
+    gl::Uniform3fv(lit_->uniform("lightPositions"), pointLightCount_, &lightPositions_[0][0]);
+    gl::Uniform3fv(lit_->uniform("lightColors"), pointLightCount_, &lightColors_[0][0]);
+    gl::Uniform1fv(lit_->uniform("lightRanges"), pointLightCount_, lightRanges_.data());
+    gl::Uniform3fv(lit_->uniform("lightDirections"), pointLightCount_, &lightDirections_[0][0]);
+    gl::Uniform1fv(lit_->uniform("lightCones"), pointLightCount_, lightCones_.data());
+    gl::Uniform1fv(lit_->uniform("lightConeRises"), pointLightCount_, lightConeRises_.data());
 }
 
-void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition) {
-    gl::UniformMatrix4fv(meshProgram_.uniform("viewProjection"), 1, GL_FALSE,
-                         glm::value_ptr(viewProjection));
-    setLightUniforms(cameraPosition);
+// Every batch's instanced draw, with whichever program is in use; the shadow map's pass needs
+// only their triangles, the picture's their surfaces too.
+void WorldRenderer::drawBatches(bool withSurfaces) const {
     // The primitives have no colours of their own: white, which leaves the material's.
     gl::VertexAttrib4f(9, 1.f, 1.f, 1.f, 1.f);
     for (const MeshBatch& batch : batches_) {
-        if (!batch.instances.empty()) drawBatch(batch);
+        if (batch.instances.empty()) continue;
+        if (withSurfaces) bindSurfaces(batch);
+        gl::BindVertexArray(batch.vertexArray);
+        gl::DrawElementsInstanced(GL_TRIANGLES, batch.geometry->indexCount,
+                                  batch.geometry->indexType, nullptr,
+                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
     }
     gl::BindVertexArray(0);
     gl::ActiveTexture(GL_TEXTURE0);  // where the UI binds its own
@@ -528,21 +630,38 @@ void WorldRenderer::prepareBatches() {
     }
 }
 
-void WorldRenderer::drawBatch(const MeshBatch& batch) {
-    const Geometry& geometry = *batch.geometry;
+void WorldRenderer::bindSurfaces(const MeshBatch& batch) const {
     const GLuint relief = surfaces_.of(batch.normalMap, SurfaceTextures::Kind::Relief);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, relief);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, surfaces_.of(batch.texture, SurfaceTextures::Kind::Colour));
-    gl::Uniform1i(meshProgram_.uniform("hasTexture"), batch.texture ? 1 : 0);
-    gl::Uniform1i(meshProgram_.uniform("hasRelief"), relief != 0 ? 1 : 0);
+    gl::Uniform1i(lit_->uniform("hasTexture"), batch.texture ? 1 : 0);
+    gl::Uniform1i(lit_->uniform("hasRelief"), relief != 0 ? 1 : 0);
     // A model lays its texture by its own coordinates.
-    gl::Uniform1i(meshProgram_.uniform("surfaceMapping"),
-                  batch.model ? 0 : surfaceMappingOf(batch.shape));
-    gl::BindVertexArray(batch.vertexArray);
-    gl::DrawElementsInstanced(GL_TRIANGLES, geometry.indexCount, geometry.indexType, nullptr,
-                              static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
+    gl::Uniform1i(lit_->uniform("surfaceMapping"), batch.model ? 0 : surfaceMappingOf(batch.shape));
+}
+
+void WorldRenderer::drawShadows(int size, int width, int height) {
+    shadowMap_.begin(size, shadowViewProjection_);
+    drawBatches(false);
+    shadowMap_.end(width, height);
+}
+
+void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition) {
+    gl::UniformMatrix4fv(lit_->uniform("viewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(viewProjection));
+    setLightUniforms(cameraPosition);
+    gl::Uniform1i(lit_->uniform("shadowLight"), shadowLight_);
+    if (shadowLight_ < 0) {
+        drawBatches(true);
+        return;
+    }
+    gl::UniformMatrix4fv(lit_->uniform("shadowViewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(shadowViewProjection_));
+    gl::Uniform1i(lit_->uniform("shadowMap"), ShadowMap::kTextureUnit);
+    shadowMap_.bind();
+    drawBatches(true);
 }
 
 void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::mat4& view) {

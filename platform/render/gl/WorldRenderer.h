@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/ShadowMap.h"
 #include "platform/render/gl/SurfaceTextures.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ class SceneObject;
 // The 3D part of a frame: the primitives and models in their material colours and textures under
 // the scene's lights, in exponential fog, and the particles as billboards facing the camera.
 // Meshes of one shape or model, with one texture and normal map, go out in one instanced draw
-// whatever their colours; particles in two more.
+// whatever their colours; particles in two more. One spot light may cast shadows: the same
+// batches are drawn once more from it, into its shadow map, first.
 class WorldRenderer {
 public:
     WorldRenderer() = default;
@@ -41,16 +43,19 @@ public:
     // capacity from frame to frame.
     void beginFrame();
     void addMesh(const MeshRenderer& mesh, const glm::mat4& model);
-    void addLight(const Light& light, const glm::vec3& position, const glm::vec3& forward);
+    // A flame's light wavers with the game's time `now`.
+    void addLight(const Light& light, const glm::vec3& position, const glm::vec3& forward,
+                  double now);
     void addParticles(const ParticleSystem& particles, const glm::vec3& position,
                       const glm::vec3& forward, double now);
     void setSettings(const RenderSettings& settings);
     // Everything gathered that decides the picture, into the frame's hash.
     void describe(Hash& frame) const;
 
-    // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it.
+    // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it,
+    // on a `width` x `height` target; with `shadowSize` pixels of shadow map, or none at 0.
     void draw(const Camera* camera, const glm::vec3& cameraPosition, const glm::mat4& view,
-              float aspect);
+              int width, int height, int shadowSize);
 
 private:
     static constexpr int kShapeCount = 5;
@@ -65,6 +70,8 @@ private:
     // scene full of effects costs a fixed buffer, never memory without end.
     static constexpr int kMaxParticles = 4096;
     static constexpr int kReservedLights = 64;
+    // Fog this deep (distance times density) leaves less than a five-hundredth of what is behind.
+    static constexpr float kFogHides = 2.5f;
 
     // The triangles of a shape or a model, in GL's buffers.
     struct Geometry {
@@ -99,16 +106,21 @@ private:
     std::vector<float>& instancesFor(const MeshRenderer& mesh);
     void prepareBatch(MeshBatch& batch);
     void prepareBatches();
-    void drawBatch(const MeshBatch& batch);
+    void bindSurfaces(const MeshBatch& batch) const;
     void buildParticleQuad();
-    void choosePointLights(const glm::vec3& cameraPosition);
+    void choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
+    void drawBatches(bool withSurfaces) const;
+    void drawShadows(int size, int width, int height);
     void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
     void drawParticleList(const std::vector<float>& list);
 
     GlProgram meshProgram_;
+    GlProgram shadowedMeshProgram_;
+    const GlProgram* lit_ = &meshProgram_;  // the one of the two the frame is drawn with
     GlProgram particleProgram_;
+    ShadowMap shadowMap_;
     std::array<Geometry, kShapeCount> shapes_;
     // By the model's name, which a frame looks up for each object that shows one.
     std::map<std::string, ModelGeometry, std::less<>> models_;
@@ -127,6 +139,7 @@ private:
         Color ambient;
         Color fog;
         float fogDensity;
+        Color rim;
     };
     static Atmosphere nightDefaults();
     Atmosphere atmosphere_ = nightDefaults();
@@ -137,6 +150,10 @@ private:
         glm::vec3 position;
         glm::vec3 color;
         float range;
+        glm::vec3 direction;
+        float cone;  // the cosine of half a spot's cone; below -1 for a point light
+        float coneDegrees;
+        bool shadows;
     };
     // Every point light of the frame; the shader takes the kMaxPointLights nearest the camera.
     std::vector<PointLight> pointLights_;
@@ -144,6 +161,12 @@ private:
     std::array<glm::vec3, kMaxPointLights> lightPositions_{};
     std::array<glm::vec3, kMaxPointLights> lightColors_{};
     std::array<float, kMaxPointLights> lightRanges_{};
+    std::array<glm::vec3, kMaxPointLights> lightDirections_{};
+    std::array<float, kMaxPointLights> lightCones_{};
+    std::array<float, kMaxPointLights> lightConeRises_{};
+    // The chosen light that casts shadows (-1: none) and what it sees, as clip space.
+    int shadowLight_ = -1;
+    glm::mat4 shadowViewProjection_{1.f};
 };
 
 }  // namespace engine
