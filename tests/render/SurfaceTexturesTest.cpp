@@ -62,7 +62,7 @@ public:
                   const std::string& shape = "Quad") {
         writeBytes(folder / "scenes" / "Surfaces.json", R"({"objects": [
             {"name": "Night", "components": [{"type": "RenderSettings", "skyColor": [0, 0, 0, 1],
-              "fogDensity": 0, "ambientColor": [0, 0, 0, 1]}]},
+              "fogDensity": 0, "ambientColor": [0, 0, 0, 1], "vignette": 0, "grain": 0}]},
             {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
             {"name": "Wall", "transform": {"position": [0, 0, 2], "scale": [4, 4, 1]},
              "components": [{"type": "MeshRenderer", "shape": ")" +
@@ -111,7 +111,8 @@ protected:
 // light as the square of a shown value); a texture taken as plain values would show 181. A
 // black-and-white checker far smaller than a pixel shows its last mipmaps, the light's average
 // 0.5, as 180 everywhere: mipmaps averaged as encoded values would give 118, no mipmaps black,
-// sampling the full picture a speckle.
+// sampling the full picture a speckle. The picture's highlights roll off above 153 (0.6), which
+// bends that 180 to 174.
 TEST_P(SurfaceDrawingTest, ATextureIsDecodedFromSrgbAndItsMipmapsAverageLight) {
     content.addTexture("grey", filled(4, 4, 128, 128, 128));
     content.addTexture("checker", checker(64));
@@ -120,7 +121,7 @@ TEST_P(SurfaceDrawingTest, ATextureIsDecodedFromSrgbAndItsMipmapsAverageLight) {
         double shown;
     } cases[] = {
         {R"("emissive": true, "texture": "grey")", 118.0},
-        {R"("emissive": true, "texture": "checker", "tiling": 64)", 180.0},
+        {R"("emissive": true, "texture": "checker", "tiling": 64)", 174.4},
     };
     for (const auto& surface : cases) {
         SCOPED_TRACE(surface.renderer);

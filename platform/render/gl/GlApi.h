@@ -54,7 +54,7 @@ namespace engine::gl {
     GL(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                   \
     GL(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                               \
     GL(PFNGLDRAWBUFFERSPROC, DrawBuffers) GL(PFNGLREADBUFFERPROC, ReadBuffer)                 \
-    GL(PFNGLPOLYGONOFFSETPROC, PolygonOffset) GL(PFNGLCOLORMASKPROC, ColorMask)
+    GL(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
 // clang-format on
 
 #define GRAVELIGHT_GL_DECLARE(type, name) extern type name;

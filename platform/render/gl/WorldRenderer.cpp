@@ -576,7 +576,7 @@ void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
 
 // Every batch's instanced draw, with whichever program is in use; the shadow map's pass needs
 // only their triangles, the picture's their surfaces too.
-void WorldRenderer::drawBatches(bool withSurfaces) const {
+void WorldRenderer::drawBatches(bool withSurfaces) {
     // The primitives have no colours of their own: white, which leaves the material's.
     gl::VertexAttrib4f(9, 1.f, 1.f, 1.f, 1.f);
     for (const MeshBatch& batch : batches_) {
@@ -630,7 +630,7 @@ void WorldRenderer::prepareBatches() {
     }
 }
 
-void WorldRenderer::bindSurfaces(const MeshBatch& batch) const {
+void WorldRenderer::bindSurfaces(const MeshBatch& batch) {
     const GLuint relief = surfaces_.of(batch.normalMap, SurfaceTextures::Kind::Relief);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, relief);

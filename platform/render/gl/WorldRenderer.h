@@ -106,11 +106,11 @@ private:
     std::vector<float>& instancesFor(const MeshRenderer& mesh);
     void prepareBatch(MeshBatch& batch);
     void prepareBatches();
-    void bindSurfaces(const MeshBatch& batch) const;
+    void bindSurfaces(const MeshBatch& batch);
     void buildParticleQuad();
     void choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
-    void drawBatches(bool withSurfaces) const;
+    void drawBatches(bool withSurfaces);
     void drawShadows(int size, int width, int height);
     void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
