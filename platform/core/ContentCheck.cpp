@@ -106,16 +106,40 @@ std::vector<std::string> ContentCheck::problems(const std::filesystem::path& con
     return problems;
 }
 
+namespace {
+
+// A file's bytes into the hash through one small buffer, piece by piece: every start reads the
+// whole content (its sounds, textures and models too), and a buffer the size of the largest file
+// would cost more in fresh pages than the reading itself. False when the file is not a regular
+// one, is too large, or cannot be read.
+bool hashFile(const std::filesystem::path& file, Hash& hash, std::vector<char>& piece) {
+    std::string reason;
+    if (checkRegularFile(file, reason) != FileFault::None) return false;
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(file, std::ios::binary);
+    if (!in) return false;
+    std::size_t total = 0;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        total += got;
+        if (total > kLargestHashedFile) return false;
+        hash.add(piece.data(), got);
+    }
+    return !in.bad();
+}
+
+}  // namespace
+
 std::string ContentCheck::version(const std::filesystem::path& contentDir) {
     const std::string build = programBuildId();
     if (build.empty()) return {};
     Hash hash;
-    std::string bytes;
-    std::string reason;
+    std::vector<char> piece(64 * 1024);
     for (const std::filesystem::path& file : checkedFiles(contentDir)) {
-        if (readRegularFile(file, kLargestHashedFile, bytes, reason) != FileFault::None) return {};
         hash.add(file.lexically_relative(contentDir).generic_string());
-        hash.add(bytes);
+        if (!hashFile(file, hash, piece)) return {};
     }
     return hash.hex() + " " + build;
 }

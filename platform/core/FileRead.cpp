@@ -43,17 +43,22 @@ FileFault readRegularFile(const std::filesystem::path& file, std::size_t maxByte
     if (const FileFault fault = checkRegularFile(file, reason); fault != FileFault::None)
         return fault;
     std::error_code sizeStatus;
-    if (std::filesystem::file_size(file, sizeStatus) > maxBytes && !sizeStatus)
-        return tooLarge(maxBytes, reason);
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeStatus);
+    if (size > maxBytes && !sizeStatus) return tooLarge(maxBytes, reason);
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in;
+    // Unbuffered, so each piece goes straight from the file into the text: a start reads every
+    // file of the content to know whether it changed.
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(file, std::ios::binary);
     if (!in) {
         reason = lowerFirst(std::generic_category().message(errno ? errno : EACCES));
         return FileFault::Unreadable;
     }
     // In pieces, and never past the limit: the file may grow while it is read.
-    constexpr std::size_t kPiece = 4096;
+    constexpr std::size_t kPiece = 64 * 1024;
     text.clear();
+    if (!sizeStatus) text.reserve(static_cast<std::size_t>(size) + 1);
     while (in && text.size() <= maxBytes) {
         const std::size_t start = text.size();
         text.resize(start + kPiece);
