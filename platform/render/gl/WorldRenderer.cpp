@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
@@ -265,20 +266,22 @@ WorldRenderer::~WorldRenderer() {
     gl::DeleteVertexArrays(1, &particleArray_);
 }
 
+namespace {
+
+// The surfaces' samplers on their texture units, for a mesh program just built.
+void bindSurfaceUnits(const GlProgram& program) {
+    program.use();
+    gl::Uniform1i(program.uniform("surfaceTexture"), 0);
+    gl::Uniform1i(program.uniform("reliefTexture"), 1);
+}
+
+}  // namespace
+
 bool WorldRenderer::initialise(std::string& error) {
-    // The shadows' reads in a program of their own: the software rasterisers run every branch, so
-    // a frame without shadows would pay for them in every pixel.
-    const std::string shadowedFragment = std::string("#define SHADOWS\n") + kMeshFragment;
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
-        !shadowedMeshProgram_.build(kMeshVertex, shadowedFragment.c_str(), error) ||
-        !particleProgram_.build(kParticleVertex, kParticleFragment, error) ||
-        !shadowMap_.initialise(error))
+        !particleProgram_.build(kParticleVertex, kParticleFragment, error))
         return false;
-    for (const GlProgram* program : {&meshProgram_, &shadowedMeshProgram_}) {
-        program->use();
-        gl::Uniform1i(program->uniform("surfaceTexture"), 0);
-        gl::Uniform1i(program->uniform("reliefTexture"), 1);
-    }
+    bindSurfaceUnits(meshProgram_);
     surfaces_.initialise();
     // Room for a busy scene from the start, so no frame grows the lists: the plain batch of
     // each shape first.
@@ -534,7 +537,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     if (camera) {
         choosePointLights(cameraPosition, view);
         prepareBatches();
-        if (shadowSize > 0 && shadowLight_ >= 0) {
+        if (shadowSize > 0 && shadowLight_ >= 0 && shadowsReady()) {
             drawShadows(shadowSize, width, height);
         } else {
             shadowLight_ = -1;
@@ -640,6 +643,26 @@ void WorldRenderer::bindSurfaces(const MeshBatch& batch) {
     gl::Uniform1i(lit_->uniform("hasRelief"), relief != 0 ? 1 : 0);
     // A model lays its texture by its own coordinates.
     gl::Uniform1i(lit_->uniform("surfaceMapping"), batch.model ? 0 : surfaceMappingOf(batch.shape));
+}
+
+// The shadows' programs, built the first time a frame casts shadows: the default quality never
+// does, and every program built before the first frame delays it. One that cannot be built leaves
+// the frames unshadowed, and says so once.
+bool WorldRenderer::shadowsReady() {
+    if (shadowsBuilt_) return shadowsWork_;
+    shadowsBuilt_ = true;
+    // The shadows' reads in a program of their own: the software rasterisers run every branch, so
+    // a frame without shadows would pay for them in every pixel.
+    const std::string shadowedFragment = std::string("#define SHADOWS\n") + kMeshFragment;
+    std::string error;
+    shadowsWork_ = shadowedMeshProgram_.build(kMeshVertex, shadowedFragment.c_str(), error) &&
+                   shadowMap_.initialise(error);
+    if (shadowsWork_) {
+        bindSurfaceUnits(shadowedMeshProgram_);
+    } else {
+        Log::error("no shadows: " + error);
+    }
+    return shadowsWork_;
 }
 
 void WorldRenderer::drawShadows(int size, int width, int height) {

@@ -111,6 +111,7 @@ private:
     void choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
     void drawBatches(bool withSurfaces);
+    bool shadowsReady();
     void drawShadows(int size, int width, int height);
     void drawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition);
     void drawParticles(const glm::mat4& viewProjection, const glm::mat4& view);
@@ -166,6 +167,8 @@ private:
     std::array<float, kMaxPointLights> lightConeRises_{};
     // The chosen light that casts shadows (-1: none) and what it sees, as clip space.
     int shadowLight_ = -1;
+    bool shadowsBuilt_ = false;  // the shadows' programs tried, at the first frame with shadows
+    bool shadowsWork_ = false;
     glm::mat4 shadowViewProjection_{1.f};
 };
 
