@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/FigureRig.h"
 #include "platform/anim/Tween.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -24,6 +25,13 @@ void AnimationSystem::add(Animator& animator) {
         std::any_of(animators_.begin(), animators_.end(),
                     [&](const Ref<Animator>& entry) { return entry.get() == &animator; });
     if (!known) animators_.emplace_back(&animator);
+}
+
+void AnimationSystem::add(FigureRig& rig) {
+    const bool known = std::any_of(rigs_.begin(), rigs_.end(), [&](const Ref<FigureRig>& entry) {
+        return entry.get() == &rig;
+    });
+    if (!known) rigs_.emplace_back(&rig);
 }
 
 void AnimationSystem::offset(SceneObject& target, const glm::vec3& position,
@@ -61,6 +69,10 @@ void AnimationSystem::animateClips() {
         Animator* animator = animators_[i].get();
         if (animator && animator->isActiveAndEnabled()) animator->advanceClips(Time::deltaTime());
     }
+    for (std::size_t i = 0; i < rigs_.size(); ++i) {
+        FigureRig* rig = rigs_[i].get();
+        if (rig && rig->isActiveAndEnabled()) rig->advance(Time::deltaTime());
+    }
     for (const Posed& posed : posed_) {
         if (!posed.target) continue;
         // A pose left as it was keeps the transform's change stamp, so a still target costs
@@ -73,6 +85,7 @@ void AnimationSystem::animateClips() {
         if (at.localRotation() != rotation) at.setLocalRotation(rotation);
     }
     std::erase_if(animators_, [](const Ref<Animator>& entry) { return !entry; });
+    std::erase_if(rigs_, [](const Ref<FigureRig>& entry) { return !entry; });
     std::erase_if(posed_, [](const Posed& entry) { return !entry.target; });
 }
 

@@ -11,14 +11,15 @@
 namespace engine {
 
 class Animator;
+class FigureRig;
 class SceneObject;
 class Tween;
 
 // Moves every playing tween and every animator's clips once a frame, in the animation phase
 // after the late updates, so what a frame's behaviours and sequences decided is what the
 // frame's motion shows, whatever the order of the objects. A tween joins when it is played and
-// leaves once it has nothing left to play or is destroyed; an animator with clips joins when it
-// is enabled and leaves when it is destroyed.
+// leaves once it has nothing left to play or is destroyed; an animator with clips, and a
+// figure's rig, joins when it is enabled and leaves when it is destroyed.
 //
 // Clips move their targets by offsets from the pose each target had when a clip first moved it,
 // and the offsets of every clip on one target add up: the arms lowering for a switch and the gun
@@ -33,6 +34,7 @@ public:
 
     void add(Tween& tween);
     void add(Animator& animator);
+    void add(FigureRig& rig);
     // A clip's share of this frame's pose of `target`: a move in its parent's space and a turn
     // in degrees about its own axes.
     void offset(SceneObject& target, const glm::vec3& position, const glm::vec3& rotation);
@@ -51,6 +53,7 @@ private:
 
     std::vector<Ref<Tween>> playing_;
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<FigureRig>> rigs_;
     std::vector<Posed> posed_;
 };
 

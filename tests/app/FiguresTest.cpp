@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/ai/EnemyAI.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/FigureRig.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneFile.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace {
+
+using engine::FigureRig;
+using engine::MeshRenderer;
+using engine::Ref;
+using engine::SceneObject;
+
+struct FigurePrefab {
+    const char* prefab;
+    bool enemy;
+    int glowingEyes;
+};
+
+void PrintTo(const FigurePrefab& c, std::ostream* os) {
+    *os << c.prefab;
+}
+
+class FigurePrefabTest : public ::testing::TestWithParam<FigurePrefab> {
+protected:
+    engine::Engine engine;
+};
+
+// What shows of a part: its own renderer or those of the pieces it carries, not counting the
+// parts jointed below it.
+int shownPieces(const SceneObject& part, const FigureRig& rig) {
+    int shown = part.getComponent<MeshRenderer>() ? 1 : 0;
+    for (const auto& child : part.children()) {
+        const SceneObject* piece = child.get();
+        if (piece == rig.head.get() || piece == rig.leftArm.get() || piece == rig.rightArm.get())
+            continue;
+        if (piece->getComponent<MeshRenderer>() && !piece->getComponent<MeshRenderer>()->emissive)
+            ++shown;
+    }
+    return shown;
+}
+
+int glowing(const SceneObject& head) {
+    int eyes = 0;
+    for (MeshRenderer* renderer : head.getComponentsInChildren<MeshRenderer>(true))
+        eyes += renderer->emissive && renderer->color.r > 0.8f && renderer->color.g < 0.3f;
+    return eyes;
+}
+
+// Each figure is built of its six parts, each placed under the object it hangs from and showing
+// something; an enemy keeps what the AI, the gun and the scripts find on its root, and its eyes
+// glow red.
+TEST_P(FigurePrefabTest, IsBuiltOfItsPartsUnderTheFigure) {
+    const FigurePrefab& c = GetParam();
+    std::unique_ptr<SceneObject> root =
+        engine::SceneFile::buildPrefab(engine.prefabPath(c.prefab), engine);
+    ASSERT_TRUE(root);
+    FigureRig* rig = root->getComponentInChildren<FigureRig>(true);
+    ASSERT_TRUE(rig);
+    const std::pair<const char*, const Ref<SceneObject>*> parts[] = {
+        {"torso", &rig->torso},       {"head", &rig->head},       {"leftArm", &rig->leftArm},
+        {"rightArm", &rig->rightArm}, {"leftLeg", &rig->leftLeg}, {"rightLeg", &rig->rightLeg}};
+    for (const auto& [name, part] : parts) {
+        ASSERT_TRUE(*part) << name;
+        EXPECT_TRUE(rig->object().isAncestorOf(**part)) << name;
+        EXPECT_GE(shownPieces(**part, *rig), 1) << name << " shows nothing";
+    }
+    for (const SceneObject* upper : {rig->head.get(), rig->leftArm.get(), rig->rightArm.get()})
+        EXPECT_EQ(upper->parent(), rig->torso.get()) << upper->name() << " moves with the torso";
+    EXPECT_LT(rig->leftArm->transform().localScale().x, 0.f)
+        << "the left arm is the right's mirror";
+    EXPECT_LT(rig->leftLeg->transform().localScale().x, 0.f);
+    EXPECT_EQ(glowing(*rig->head), c.glowingEyes);
+    if (!c.enemy) return;
+    EXPECT_EQ(root->tag(), "Enemy");
+    EXPECT_EQ(root->layer(), 9);
+    EXPECT_TRUE(root->getComponent<engine::EnemyAI>());
+    EXPECT_TRUE(root->getComponent<engine::CharacterController>());
+    EXPECT_EQ(root->getComponentInChildren<engine::Animator>(true),
+              root->getComponent<engine::Animator>())
+        << "the AI's animator is the root's, which the rig reads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, FigurePrefabTest,
+                         ::testing::Values(FigurePrefab{"Zombie", true, 2},
+                                           FigurePrefab{"ZombieHeavy", true, 2},
+                                           FigurePrefab{"OldMan", true, 0},
+                                           FigurePrefab{"FigureMother", false, 0},
+                                           FigurePrefab{"FigureChild", false, 0}));
+
+}  // namespace
