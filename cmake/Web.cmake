@@ -37,10 +37,10 @@ add_compile_options(
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# Header-only, read in place: a folder holding only their links, since /usr/include as a whole
-# would put the system's C library before emscripten's.
+# Header-only, read in place (tinygltf too, for the models): a folder holding only their links,
+# since /usr/include as a whole would put the system's C library before emscripten's.
 set(web_headers "${CMAKE_BINARY_DIR}/web-headers")
-foreach(header_folder nlohmann glm)
+foreach(header_folder nlohmann glm tiny_gltf.h)
   if(NOT EXISTS "${web_headers}/${header_folder}")
     file(MAKE_DIRECTORY "${web_headers}")
     file(CREATE_LINK "/usr/include/${header_folder}" "${web_headers}/${header_folder}" SYMBOLIC)

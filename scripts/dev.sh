@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 # What the game needs to build and run.
 game_packages=(
     cmake ninja-build g++ pkg-config
-    nlohmann-json3-dev libglm-dev libsqlite3-dev libbullet-dev
+    nlohmann-json3-dev libglm-dev libsqlite3-dev libbullet-dev libtinygltf-dev
     libsdl2-dev libsdl2-ttf-dev libgl-dev libcurl4-openssl-dev libpng-dev
     fonts-dejavu-core libgl1-mesa-dri libegl-mesa0
 )

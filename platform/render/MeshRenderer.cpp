@@ -4,6 +4,7 @@ namespace engine {
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
     r.field("shape", &MeshRenderer::shape)
+        .field("mesh", &MeshRenderer::mesh)
         .field("color", &MeshRenderer::color)
         .field("emissive", &MeshRenderer::emissive);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Model.h"
 
 namespace engine {
 
@@ -25,11 +26,14 @@ struct EnumNames<PrimitiveShape> {
     }};
 };
 
-// Shows its object as a primitive shape in a material colour, lit by the scene's lights. An
-// emissive material ignores the lights (a glowing window, the lantern's glass).
+// Shows its object as a primitive shape, or as the model a scene names by `mesh`, in a material
+// colour (which multiplies a model's own vertex colours), lit by the scene's lights. An emissive
+// material ignores the lights (a glowing window, the lantern's glass).
 class MeshRenderer final : public Behaviour {
 public:
     PrimitiveShape shape = PrimitiveShape::Cube;
+    // content/models/NAME.glb, loaded when the scene is; none draws `shape`.
+    const Model* mesh = nullptr;
     Color color = Color::white();
     bool emissive = false;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/Renderer.h"
@@ -76,23 +79,44 @@ protected:
         engine.tick(1.0 / 60.0);
     }
 
-    // The mean brightness of the screen around `world`'s place on it, in a square of `radius`.
-    double brightnessAround(const glm::vec3& world, int radius) {
+    // The mean colour of the screen around `world`'s place on it, in a square of `radius`.
+    glm::dvec3 colourAround(const glm::vec3& world, int radius) {
         renderer.draw(engine, kWidth, kHeight);
         renderer.readPixels(kWidth, kHeight, pixels);
         const glm::vec3 at = Camera::main()->worldToScreenPoint(world);
-        double sum = 0.0;
+        glm::dvec3 sum{0.0};
         int count = 0;
         for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
             for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius;
                  ++x) {
                 if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
                 const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4;
-                sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+                sum += glm::dvec3(pixels[i], pixels[i + 1], pixels[i + 2]);
                 ++count;
             }
         }
-        return count ? sum / count : 0.0;
+        return count ? sum / static_cast<double>(count) : glm::dvec3(0.0);
+    }
+    // The mean brightness of the same square.
+    double brightnessAround(const glm::vec3& world, int radius) {
+        const glm::dvec3 colour = colourAround(world, radius);
+        return (colour.r + colour.g + colour.b) / 3.0;
+    }
+
+    // A model of one square metre facing the camera, coloured `rgb` in its vertices, added to
+    // the run's models as `name`.
+    static const Model& squareModel(const std::string& name, const glm::vec3& rgb) {
+        auto square = std::make_unique<Model>();
+        square->name = name;
+        for (const glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
+                                       glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)}) {
+            square->vertices.insert(
+                square->vertices.end(),
+                {corner.x, corner.y, 0.f, 0.f, 0.f, -1.f, 0.f, 0.f, rgb.r, rgb.g, rgb.b, 1.f});
+        }
+        square->indices = {0, 2, 1, 0, 3, 2};
+        Assets::current().add(typeid(Model), std::move(square));
+        return *Assets::current().find<Model>(name);
     }
 
     Window window;
@@ -160,6 +184,11 @@ TEST_P(RendererTest, AFrameCountsAsChangedWhenWhatItShowsChanges) {
              Transform& stone = scene.find("/Graves/Stone 2-3")->transform();
              stone.setLocalPosition(stone.localPosition() + glm::vec3(0.f, 0.f, 0.001f));
          }},
+        {"a gravestone shown as a model",
+         [&](Engine& scene) {
+             scene.find("/Graves/Stone 2-3")->getComponent<MeshRenderer>()->mesh =
+                 &squareModel("slab", glm::vec3(1.f));
+         }},
         {"the camera turned",
          [](Engine& scene) {
              Transform& camera = scene.find("/Camera")->transform();
@@ -199,6 +228,27 @@ TEST_P(RendererTest, AFrameCountsAsChangedWhenWhatItShowsChanges) {
         engine.find("/Candle")->setActive(false);
         renderer.draw(engine, kWidth, kHeight);
     }
+}
+
+// A model is drawn by its own triangles in its own colours, which the material's multiplies: a
+// square red in its vertices and white in its material shows red where it stands, and the
+// primitives beside it keep their own colours.
+TEST_P(RendererTest, AModelShowsInItsVertexColoursWhereItStands) {
+    const glm::vec3 place{-0.6f, 1.3f, 3.f};
+    SceneObject& square = engine.createObject("Square");
+    square.transform().setLocalPosition(place);
+    auto& mesh = square.addComponent<MeshRenderer>();
+    mesh.mesh = &squareModel("red_square", glm::vec3(1.f, 0.f, 0.f));
+    mesh.emissive = true;  // its colour as it is, whatever lights it
+    engine.tick(1.0 / 60.0);
+    const glm::dvec3 shown = colourAround(place, 3);
+    EXPECT_GT(shown.r, 180.0);
+    EXPECT_LT(shown.g, 20.0);
+    EXPECT_LT(shown.b, 20.0);
+    const glm::dvec3 lantern = colourAround(engine.find("/Lantern")->transform().position(), 1);
+    EXPECT_GT(lantern.g, 150.0) << "an emissive primitive stays its own colour";
+    square.setActive(false);
+    EXPECT_LT(colourAround(place, 3).r, 60.0);
 }
 
 // Five bursts of a thousand, more than a frame draws: those past the budget wait, and the

@@ -40,6 +40,7 @@ namespace engine::gl {
     GL(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                     \
     GL(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                             \
     GL(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                     \
+    GL(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                                               \
     GL(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                 \
     GL(PFNGLDRAWARRAYSPROC, DrawArrays) GL(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced) \
     GL(PFNGLGENTEXTURESPROC, GenTextures) GL(PFNGLBINDTEXTUREPROC, BindTexture)               \

@@ -22,6 +22,7 @@ layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 color;
 layout(location = 7) in float emissive;
 layout(location = 8) in vec2 uv;
+layout(location = 9) in vec4 vertexColor;
 uniform mat4 viewProjection;
 out vec2 surfaceUv;
 out vec3 worldPosition;
@@ -32,7 +33,7 @@ void main() {
     vec4 world = model * vec4(position, 1.0);
     worldPosition = world.xyz;
     worldNormal = normalize(mat3(model) * normal);
-    surfaceColor = color;
+    surfaceColor = color * vertexColor;
     surfaceEmissive = emissive;
     surfaceUv = uv;
     gl_Position = viewProjection * world;
@@ -122,10 +123,10 @@ void upload(GLuint buffer, const std::vector<float>& data) {
 
 WorldRenderer::~WorldRenderer() {
     if (!particleArray_) return;  // never initialised: no GL to release
-    for (ShapeBatch& batch : shapes_) {
-        const GLuint buffers[] = {batch.vertexBuffer, batch.indexBuffer, batch.instanceBuffer};
-        gl::DeleteBuffers(3, buffers);
-        gl::DeleteVertexArrays(1, &batch.vertexArray);
+    for (ShapeBatch& batch : shapes_)
+        releaseBatch(batch);
+    for (auto& [name, model] : models_) {
+        if (model.uploaded) releaseBatch(model.batch);
     }
     const GLuint buffers[] = {particleQuad_, particleBuffer_};
     gl::DeleteBuffers(2, buffers);
@@ -162,13 +163,55 @@ void WorldRenderer::buildShape(ShapeBatch& batch, PrimitiveShape shape) {
                    static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
                    mesh.indices.data(), GL_STATIC_DRAW);
     batch.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    attachInstances(batch);
+    gl::BindVertexArray(0);
+}
+
+void WorldRenderer::releaseBatch(ShapeBatch& batch) {
+    const GLuint buffers[] = {batch.vertexBuffer, batch.indexBuffer, batch.instanceBuffer};
+    gl::DeleteBuffers(3, buffers);
+    gl::DeleteVertexArrays(1, &batch.vertexArray);
+}
+
+// The per-instance attributes every batch shares, from its instance buffer, into the bound
+// vertex array.
+void WorldRenderer::attachInstances(ShapeBatch& batch) {
     gl::GenBuffers(1, &batch.instanceBuffer);
     gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
     for (int column = 0; column < 4; ++column)
         gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
     gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
     gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
+}
+
+// A model's triangles into its batch's buffers, made the first time.
+void WorldRenderer::uploadModel(ModelBatch& model) {
+    ShapeBatch& batch = model.batch;
+    const bool first = !model.uploaded;
+    if (first) {
+        gl::GenVertexArrays(1, &batch.vertexArray);
+        gl::GenBuffers(1, &batch.vertexBuffer);
+        gl::GenBuffers(1, &batch.indexBuffer);
+    }
+    gl::BindVertexArray(batch.vertexArray);
+    gl::BindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+    gl::BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(model.model->vertices.size() * sizeof(float)),
+                   model.model->vertices.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(model.model->indices.size() * sizeof(std::uint32_t)),
+                   model.model->indices.data(), GL_STATIC_DRAW);
+    batch.indexCount = static_cast<GLsizei>(model.model->indices.size());
+    if (first) {
+        gl::floatAttribute(0, 3, Model::kVertexFloats, 0, false);
+        gl::floatAttribute(1, 3, Model::kVertexFloats, 3, false);
+        gl::floatAttribute(8, 2, Model::kVertexFloats, 6, false);
+        gl::floatAttribute(9, 4, Model::kVertexFloats, 8, false);
+        attachInstances(batch);
+    }
     gl::BindVertexArray(0);
+    model.uploaded = model.model;
 }
 
 void WorldRenderer::buildParticleQuad() {
@@ -189,6 +232,8 @@ void WorldRenderer::buildParticleQuad() {
 void WorldRenderer::beginFrame() {
     for (ShapeBatch& batch : shapes_)
         batch.instances.clear();
+    for (auto& [name, model] : models_)
+        model.batch.instances.clear();
     particles_.clear();
     atmosphere_ = nightDefaults();
     hasMoon_ = false;
@@ -209,6 +254,10 @@ void WorldRenderer::setSettings(const RenderSettings& settings) {
 void WorldRenderer::describe(Hash& frame) const {
     for (const ShapeBatch& batch : shapes_)
         frame.add(batch.instances);
+    for (const auto& [name, model] : models_) {
+        frame.add(name);
+        frame.add(model.batch.instances);
+    }
     frame.add(particles_);
     frame.add(pointLights_.size());
     for (const PointLight& light : pointLights_) {
@@ -224,8 +273,20 @@ void WorldRenderer::describe(Hash& frame) const {
     frame.add(atmosphere_.fogDensity);
 }
 
+std::vector<float>& WorldRenderer::modelInstances(const Model& model) {
+    auto found = models_.find(model.name);
+    if (found == models_.end()) {
+        found = models_.emplace(model.name, ModelBatch{}).first;
+        found->second.batch.instances.reserve(kReservedModelInstances * kInstanceFloats);
+    }
+    found->second.model = &model;
+    return found->second.batch.instances;
+}
+
 void WorldRenderer::addMesh(const MeshRenderer& mesh, const glm::mat4& model) {
-    std::vector<float>& instances = shapes_[static_cast<std::size_t>(mesh.shape)].instances;
+    std::vector<float>& instances = mesh.mesh
+                                        ? modelInstances(*mesh.mesh)
+                                        : shapes_[static_cast<std::size_t>(mesh.shape)].instances;
     const float* matrix = glm::value_ptr(model);
     instances.insert(instances.end(), matrix, matrix + 16);
     instances.insert(instances.end(), {mesh.color.r, mesh.color.g, mesh.color.b, mesh.color.a,
@@ -339,14 +400,24 @@ void WorldRenderer::drawMeshes(const glm::mat4& viewProjection, const glm::vec3&
     gl::UniformMatrix4fv(meshProgram_.uniform("viewProjection"), 1, GL_FALSE,
                          glm::value_ptr(viewProjection));
     setLightUniforms(cameraPosition);
-    for (ShapeBatch& batch : shapes_) {
-        if (batch.instances.empty()) continue;
-        gl::BindVertexArray(batch.vertexArray);
-        upload(batch.instanceBuffer, batch.instances);
-        gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
+    // The primitives have no colours of their own: white, which leaves the material's.
+    gl::VertexAttrib4f(9, 1.f, 1.f, 1.f, 1.f);
+    for (ShapeBatch& batch : shapes_)
+        drawBatch(batch, GL_UNSIGNED_SHORT);
+    for (auto& [name, model] : models_) {
+        if (model.batch.instances.empty()) continue;
+        if (model.uploaded != model.model) uploadModel(model);
+        drawBatch(model.batch, GL_UNSIGNED_INT);
     }
     gl::BindVertexArray(0);
+}
+
+void WorldRenderer::drawBatch(ShapeBatch& batch, GLenum indexType) {
+    if (batch.instances.empty()) return;
+    gl::BindVertexArray(batch.vertexArray);
+    upload(batch.instanceBuffer, batch.instances);
+    gl::DrawElementsInstanced(GL_TRIANGLES, batch.indexCount, indexType, nullptr,
+                              static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
 }
 
 void WorldRenderer::drawParticles(const glm::mat4& viewProjection, const glm::mat4& view) {

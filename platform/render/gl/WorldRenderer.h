@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,10 @@ class ParticleSystem;
 class RenderSettings;
 class SceneObject;
 
-// The 3D part of a frame: the primitives in their material colours under the scene's lights, in
-// exponential fog, and the particles as billboards facing the camera. Meshes of one shape go
-// out in one instanced draw whatever their colours; particles in one more.
+// The 3D part of a frame: the primitives and models in their material colours under the scene's
+// lights, in exponential fog, and the particles as billboards facing the camera. Meshes of one
+// shape, or of one model, go out in one instanced draw whatever their colours; particles in one
+// more.
 class WorldRenderer {
 public:
     WorldRenderer() = default;
@@ -67,8 +70,21 @@ private:
         GLsizei indexCount = 0;
         std::vector<float> instances;
     };
+    // A model's batch, made when a frame first shows the model; its triangles go to GL at the
+    // first draw after, and again should the model by that name be loaded anew (another run).
+    struct ModelBatch {
+        const Model* model = nullptr;
+        const Model* uploaded = nullptr;
+        ShapeBatch batch;
+    };
+    static constexpr int kReservedModelInstances = 64;
 
     void buildShape(ShapeBatch& batch, PrimitiveShape shape);
+    static void attachInstances(ShapeBatch& batch);
+    std::vector<float>& modelInstances(const Model& model);
+    static void uploadModel(ModelBatch& model);
+    static void releaseBatch(ShapeBatch& batch);
+    static void drawBatch(ShapeBatch& batch, GLenum indexType);
     void buildParticleQuad();
     void choosePointLights(const glm::vec3& cameraPosition);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
@@ -78,6 +94,8 @@ private:
     GlProgram meshProgram_;
     GlProgram particleProgram_;
     std::array<ShapeBatch, kShapeCount> shapes_;
+    // By the model's name, which a frame looks up for each object that shows one.
+    std::map<std::string, ModelBatch, std::less<>> models_;
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
     GLuint particleBuffer_ = 0;
