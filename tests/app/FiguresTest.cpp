@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/ai/EnemyAI.h"
@@ -10,6 +11,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 
 namespace {
 
@@ -94,5 +96,45 @@ INSTANTIATE_TEST_SUITE_P(Figures, FigurePrefabTest,
                                            FigurePrefab{"OldMan", true, 0},
                                            FigurePrefab{"FigureMother", false, 0},
                                            FigurePrefab{"FigureChild", false, 0}));
+
+const engine::Model* torsoModel(const SceneObject& figure) {
+    const FigureRig* rig = figure.getComponentInChildren<FigureRig>(true);
+    if (!rig || !rig->torso) return nullptr;
+    const MeshRenderer* shown = rig->torso->getComponent<MeshRenderer>();
+    return shown ? shown->mesh : nullptr;
+}
+
+void collectZombies(const SceneObject& object, const engine::Model* oldMan,
+                    std::set<const engine::Model*>& bodies) {
+    if (object.getComponent<engine::EnemyAI>()) {
+        const engine::Model* body = torsoModel(object);
+        if (body != oldMan) bodies.insert(body);
+    }
+    for (const auto& child : object.children())
+        collectZombies(*child, oldMan, bodies);
+}
+
+// The chapters' hordes are of both bodies, not one zombie copied: each chapter with more than
+// one zombie has lean and heavy ones.
+TEST(FigurePlacementTest, EachChaptersZombiesComeInBothBodies) {
+    engine::Engine engine;
+    const auto body = [&](const char* prefab) {
+        return torsoModel(*engine::SceneFile::buildPrefab(engine.prefabPath(prefab), engine));
+    };
+    const std::set<const engine::Model*> both{body("Zombie"), body("ZombieHeavy")};
+    const engine::Model* oldMan = body("OldMan");
+    ASSERT_EQ(both.size(), 2u);
+    ASSERT_FALSE(both.count(nullptr));
+    const auto roots = engine::SceneFile::buildScene("MainGame 1", engine);
+    for (const char* chapter : {"Mission 2", "Mission 3", "Mission 4", "Mission 5"}) {
+        std::set<const engine::Model*> bodies;
+        for (const auto& root : roots) {
+            for (const auto& missions : root->children()) {
+                if (missions->name() == chapter) collectZombies(*missions, oldMan, bodies);
+            }
+        }
+        EXPECT_EQ(bodies, both) << chapter;
+    }
+}
 
 }  // namespace
