@@ -475,7 +475,7 @@ COAT = (0.30, 0.24, 0.18)
 HAT = (0.14, 0.12, 0.11)
 BOOT = (0.12, 0.10, 0.09)
 DRESS = (0.46, 0.20, 0.22)
-CARDIGAN = (0.52, 0.48, 0.40)
+CARDIGAN = (0.34, 0.38, 0.46)
 CHILD_TOP = (0.30, 0.42, 0.56)
 CHILD_SHORTS = (0.30, 0.26, 0.22)
 STONE = (0.55, 0.55, 0.56)
@@ -629,10 +629,10 @@ def head(body):
         pieces.append(box((r * 0.5, r * 0.8, r * 0.4), (0, centre - r * 0.75, face * 0.62),
                           HAIR_GREY, taper=(2.0, 1.5)))
         top = centre + r * 0.72
-        pieces.append(cylinder(r * 1.9, 0.018, 12, HAT, y=top, smooth=False))
+        pieces.append(cylinder(r * 1.9, 0.018, 10, HAT, y=top, smooth=False))
         pieces.append(cylinder(r * 1.0, height - top + 0.0, 10, HAT, top_radius=r * 0.92,
                                y=top, smooth=False))
-        pieces.append(cylinder(r * 1.02, 0.02, 10, (0.30, 0.22, 0.16), y=top + 0.02))
+        pieces.append(cylinder(r * 1.02, 0.02, 8, (0.30, 0.22, 0.16), y=top + 0.02))
     elif kind == "dress":
         # Dark hair to the shoulders, and a bun behind.
         pieces.append(sphere(r * 1.08, 8, 5, HAIR_DARK).at(0, centre + r * 0.12, -r * 0.12,
@@ -778,10 +778,13 @@ def axe():
     """A wood-axe held at the grip, its head at the far end of the haft."""
     haft = rod((0, 0, -0.08), (0, 0.0, 0.55), 0.016, 6, WOOD, end_radius=0.014)
     head_block = box((0.03, 0.05, 0.06), (0, 0.0, 0.53), IRON)
-    blade = extrude([(-0.025, 0.0), (0.025, 0.0), (0.06, 0.13), (0.0, 0.15), (-0.06, 0.13)],
-                    0.012, (0.50, 0.50, 0.52)).at(ry=90).at(0, 0.02, 0.53)
+    # The blade fans from the eye to a broad curved edge, along the haft.
+    blade = extrude([(-0.03, 0.0), (0.03, 0.0), (0.09, 0.14), (0.035, 0.17), (-0.035, 0.17),
+                     (-0.09, 0.14)], 0.014, (0.50, 0.50, 0.52)).at(ry=90).at(0, 0.02, 0.53)
+    edge = extrude([(0.09, 0.14), (0.035, 0.17), (-0.035, 0.17), (-0.09, 0.14), (-0.08, 0.13),
+                    (0.08, 0.13)], 0.016, CHROME).at(ry=90).at(0, 0.02, 0.53)
     back = box((0.028, 0.04, 0.035), (0, -0.045, 0.53), IRON)
-    return join(haft, head_block, blade, back)
+    return join(haft, head_block, blade, edge, back)
 
 
 # --------------------------------------------------------------------------------------------

@@ -161,11 +161,12 @@ private:
         stride = static_cast<std::size_t>(byteStride);
         const bool viewInBuffer =
             view.byteOffset <= buffer.size() && view.byteLength <= buffer.size() - view.byteOffset;
-        const std::size_t span =
-            accessor.count == 0 ? 0 : (accessor.count - 1) * stride + elementSize;
-        const bool elementsInView = accessor.byteOffset <= view.byteLength &&
-                                    span <= view.byteLength - accessor.byteOffset &&
-                                    (accessor.count == 0 || stride >= elementSize);
+        // Counted in elements, not bytes, so a count of billions cannot wrap round past the check.
+        const std::size_t room =
+            accessor.byteOffset <= view.byteLength ? view.byteLength - accessor.byteOffset : 0;
+        const bool elementsInView =
+            accessor.count == 0 || (stride >= elementSize && room >= elementSize &&
+                                    accessor.count - 1 <= (room - elementSize) / stride);
         if (!viewInBuffer || !elementsInView)
             return fail(std::string(what) + " run past the end of their buffer");
         data = buffer.data() + view.byteOffset + accessor.byteOffset;

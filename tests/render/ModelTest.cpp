@@ -50,7 +50,7 @@ void append(std::string& bin, std::initializer_list<T> values) {
 struct Triangle {
     std::string attributes = R"("POSITION":0,"NORMAL":1)";
     std::uint16_t lastIndex = 2;
-    int positionCount = 3;
+    std::uint64_t positionCount = 3;
     bool hasMesh = true;
 
     std::string bytes() const {
@@ -131,6 +131,8 @@ TEST(ModelTest, AFileThatCannotBeDrawnIsRefusedWithTheModelTheFileAndWhatIsWrong
     farIndex.lastIndex = 7;
     Triangle pastItsBuffer;
     pastItsBuffer.positionCount = 30;
+    Triangle wrapsRound;  // twelve bytes times this wraps a 64-bit size round to a small one
+    wrapsRound.positionCount = std::uint64_t{1} << 62;
     Triangle noMesh;
     noMesh.hasMesh = false;
     const std::string whole = Triangle{}.bytes();

@@ -273,6 +273,9 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator is not counted";
 #endif
+    // A model among the primitives: its batch is made on the first frame, not on each.
+    engine.createObject("Square").addComponent<MeshRenderer>().mesh =
+        &squareModel("square", glm::vec3(0.5f));
     renderer.draw(engine, kWidth, kHeight);
     engine.tick(1.0 / 60.0);
     const long before = allocations.load();
