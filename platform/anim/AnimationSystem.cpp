@@ -36,16 +36,23 @@ void AnimationSystem::add(FigureRig& rig) {
 
 void AnimationSystem::offset(SceneObject& target, const glm::vec3& position,
                              const glm::vec3& rotation) {
-    auto found = std::find_if(posed_.begin(), posed_.end(),
-                              [&](const Posed& entry) { return entry.target.get() == &target; });
-    if (found == posed_.end()) {
-        const Transform& at = target.transform();
-        found = posed_.insert(posed_.end(), Posed{.target = Ref<SceneObject>(&target),
-                                                  .restPosition = at.localPosition(),
-                                                  .restRotation = at.localRotation()});
-    }
-    found->position += position;
-    found->rotation += rotation;
+    Posed& posed = posedFor(target);
+    posed.position += position;
+    posed.rotation += rotation;
+}
+
+// By the target's address: a crowd's figures pose thousands of parts a frame. An address whose
+// object has gone and been made again elsewhere finds its entry's target null, and is given a
+// new entry.
+AnimationSystem::Posed& AnimationSystem::posedFor(SceneObject& target) {
+    auto found = posedAt_.find(&target);
+    if (found != posedAt_.end() && posed_[found->second].target.get() == &target)
+        return posed_[found->second];
+    const Transform& at = target.transform();
+    posedAt_[&target] = posed_.size();
+    return posed_.emplace_back(Posed{.target = Ref<SceneObject>(&target),
+                                     .restPosition = at.localPosition(),
+                                     .restRotation = at.localRotation()});
 }
 
 void AnimationSystem::animate() {
@@ -86,7 +93,11 @@ void AnimationSystem::animateClips() {
     }
     std::erase_if(animators_, [](const Ref<Animator>& entry) { return !entry; });
     std::erase_if(rigs_, [](const Ref<FigureRig>& entry) { return !entry; });
-    std::erase_if(posed_, [](const Posed& entry) { return !entry.target; });
+    if (std::erase_if(posed_, [](const Posed& entry) { return !entry.target; }) > 0) {
+        posedAt_.clear();
+        for (std::size_t i = 0; i < posed_.size(); ++i)
+            posedAt_[posed_[i].target.get()] = i;
+    }
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -49,12 +50,14 @@ private:
         glm::vec3 rotation{0.f};
     };
 
+    Posed& posedFor(SceneObject& target);
     void animateClips();
 
     std::vector<Ref<Tween>> playing_;
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<FigureRig>> rigs_;
     std::vector<Posed> posed_;
+    std::unordered_map<const SceneObject*, std::size_t> posedAt_;
 };
 
 }  // namespace engine
