@@ -34,26 +34,33 @@ import numpy as np
 #                one mirrored the same way); a leg reaches the ground from here
 #   arm_length   from the shoulder to the fingertips, hanging along -y
 #   height       feet to crown as the parts stand at these joints
+#   eyes         the right eye's centre from the base of the neck (`B_head`'s origin): a
+#                zombie's dark socket, where its prefab puts a glowing eye; the left mirrored
 JOINTS = {
     "zombie_lean": {
         "hip_height": 0.92, "neck": (0.0, 0.50, 0.24), "shoulder": (0.19, 0.44, 0.16),
         "hip": (0.09, 0.0, 0.0), "arm_length": 0.78, "height": 1.80,
+        "eyes": (0.058, 0.242, 0.125),
     },
     "zombie_heavy": {
         "hip_height": 0.90, "neck": (0.0, 0.58, 0.18), "shoulder": (0.27, 0.50, 0.12),
         "hip": (0.13, 0.0, 0.0), "arm_length": 0.80, "height": 1.85,
+        "eyes": (0.056, 0.237, 0.121),
     },
     "old_man": {
         "hip_height": 0.86, "neck": (0.0, 0.53, 0.17), "shoulder": (0.19, 0.46, 0.11),
         "hip": (0.09, 0.0, 0.0), "arm_length": 0.64, "height": 1.70,
+        "eyes": (0.029, 0.155, 0.069),
     },
     "mother": {
         "hip_height": 0.85, "neck": (0.0, 0.55, 0.0), "shoulder": (0.17, 0.50, 0.0),
         "hip": (0.08, 0.0, 0.0), "arm_length": 0.62, "height": 1.65,
+        "eyes": (0.032, 0.166, 0.078),
     },
     "child": {
         "hip_height": 0.58, "neck": (0.0, 0.38, 0.0), "shoulder": (0.13, 0.34, 0.0),
         "hip": (0.06, 0.0, 0.0), "arm_length": 0.44, "height": 1.20,
+        "eyes": (0.034, 0.152, 0.082),
     },
 }
 
@@ -363,7 +370,8 @@ def extrude(outline, depth, colour=(1, 1, 1)):
 
 
 def _signed_area(outline):
-    return sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(outline, outline[1:] + outline[:1])) / 2
+    pairs = zip(outline, outline[1:] + outline[:1])
+    return sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in pairs) / 2
 
 
 def arc(cx, cy, radius, start, end, steps):
@@ -520,11 +528,6 @@ BODIES = {
 }
 
 
-def spine_piece(mesh, start, end):
-    """A piece built upright from 0 to 1 in y, leaning along the spine from `start` to `end`."""
-    return between(mesh, start, end)
-
-
 def torso(body):
     joints, build = JOINTS[body], BODIES[body]
     neck = np.array(joints["neck"], float)
@@ -533,8 +536,8 @@ def torso(body):
     shirt, kind = build["shirt"], build["kind"]
     lean = neck[2] / neck[1]  # forward per metre up: the hunch
 
-    def along(y):
-        return np.array([0.0, y, lean * y * (y / neck[1]) * 1.0 + 0.0])
+    def along(y):  # the spine, bending forward more the higher it rises
+        return np.array([0.0, y, lean * y * y / neck[1]])
 
     # Hips and belly in the trousers' colour (the coat and dress cover them), the chest in the
     # shirt's; each piece a tapering box up the bending spine.
@@ -542,11 +545,11 @@ def torso(body):
     if kind == "dress":
         lower = build["skirt"]
     pieces = [
-        spine_piece(box((width_hips, 1.0, depth), (0, 0.5, 0), lower, taper=(0.95, 0.95)),
+        between(box((width_hips, 1.0, depth), (0, 0.5, 0), lower, taper=(0.95, 0.95)),
                     along(-0.06), along(0.14)),
-        spine_piece(box((width_hips * 0.95, 1.0, depth * 0.95), (0, 0.5, 0), shirt,
+        between(box((width_hips * 0.95, 1.0, depth * 0.95), (0, 0.5, 0), shirt,
                         taper=(width_chest / width_hips, 1.1)), along(0.12), along(0.36)),
-        spine_piece(box((width_chest, 1.0, depth * 1.05), (0, 0.5, 0), shirt,
+        between(box((width_chest, 1.0, depth * 1.05), (0, 0.5, 0), shirt,
                         taper=(0.8, 0.85)), along(0.34), along(shoulder_y + 0.05)),
     ]
     # The shoulders' yoke, across the arm joints, a little rounded.
@@ -603,8 +606,8 @@ def head(body):
         # Sunken eyes (dark sockets; the glowing eyes are the prefab's), a torn jaw hanging
         # open on a dark mouth, a ridge of brow and a few dead tufts of hair.
         for side in (-1, 1):
-            pieces.append(sphere(r * 0.24, 5, 3, SOCKET).at(side * r * 0.36, centre + r * 0.14,
-                                                           face * 0.82, s=(1.2, 0.8, 0.6)))
+            x, y, z = joints["eyes"]
+            pieces.append(sphere(r * 0.24, 5, 3, SOCKET).at(side * x, y, z, s=(1.2, 0.8, 0.6)))
         pieces.append(box((r * 1.1, r * 0.12, r * 0.25), (0, centre + r * 0.34, face * 0.74),
                           SKIN_DEAD_DARK))
         pieces.append(box((r * 0.18, r * 0.34, r * 0.3), (0, centre - r * 0.05, face * 0.92),
@@ -622,8 +625,8 @@ def head(body):
         pieces.append(box((r * 0.18, r * 0.3, r * 0.22), (0, centre - r * 0.05, face * 0.92),
                           skin, taper=(0.6, 1.0)))
         for side in (-1, 1):
-            pieces.append(sphere(r * 0.10, 5, 3, (0.10, 0.08, 0.07)).at(
-                side * r * 0.34, centre + r * 0.12, face * 0.86))
+            x, y, z = joints["eyes"]
+            pieces.append(sphere(r * 0.10, 5, 3, (0.10, 0.08, 0.07)).at(side * x, y, z))
     if kind == "coat":
         # A grey beard, and a hat with a wide brim: the old man's outline from afar.
         pieces.append(box((r * 0.5, r * 0.8, r * 0.4), (0, centre - r * 0.75, face * 0.62),
@@ -711,7 +714,7 @@ def leg(body):
     ankle = -length + foot_h
     foot_length = 0.25 if body != "child" else 0.17
     pieces.append(bevel_box((r * 1.7, foot_h, foot_length), foot_h * 0.3,
-                            (0, ankle - foot_h * 0.5, foot_length * 0.5 - r * 1.0), feet).at())
+                            (0, ankle - foot_h * 0.5, foot_length * 0.5 - r), feet))
     pieces.append(cylinder(r * 0.7, foot_h * 0.7, 6, feet, y=ankle - foot_h * 0.2))
     return join(*pieces)
 
@@ -731,11 +734,11 @@ def hands():
                           end_radius=0.036))
         pieces.append(cylinder(0.041, 0.03, 7, (0.14, 0.15, 0.14)).at(rx=90).at(x, 0.0, -0.15))
         pieces.append(rod((x, 0.0, -0.14), (x, 0.005, -0.06), 0.030, 6, SKIN, end_radius=0.027))
-        pieces.append(bevel_box((0.075, 0.03, 0.09), 0.008, (x, 0.0, -0.02), SKIN).at())
+        pieces.append(bevel_box((0.075, 0.03, 0.09), 0.008, (x, 0.0, -0.02), SKIN))
         for k in range(4):
             fx = x + (k - 1.5) * 0.018
-            pieces.append(box((0.015, 0.016, 0.05), (fx, -0.008, 0.045), SKIN).at())
-            pieces.append(box((0.014, 0.03, 0.014), (fx, -0.03, 0.065), SKIN).at())
+            pieces.append(box((0.015, 0.016, 0.05), (fx, -0.008, 0.045), SKIN))
+            pieces.append(box((0.014, 0.03, 0.014), (fx, -0.03, 0.065), SKIN))
         pieces.append(box((0.018, 0.018, 0.05), (x - side * 0.045, 0.004, 0.012), SKIN).at(
             ry=side * 20))
     return join(*pieces)
@@ -748,7 +751,7 @@ def gun():
     grip = bevel_box((0.030, 0.11, 0.045), 0.006, (0, -0.02, 0.0), (0.16, 0.12, 0.09)).at(rx=-14)
     guard = join(box((0.010, 0.006, 0.05), (0, -0.002, 0.045), IRON),
                  box((0.010, 0.03, 0.006), (0, 0.012, 0.068), IRON))
-    trigger = box((0.006, 0.02, 0.006), (0, 0.012, 0.04), IRON).at()
+    trigger = box((0.006, 0.02, 0.006), (0, 0.012, 0.04), IRON)
     muzzle = cylinder(0.007, 0.01, 6, (0.02, 0.02, 0.02)).at(rx=90).at(0, 0.055, 0.151)
     sights = join(box((0.006, 0.008, 0.006), (0, 0.076, 0.14), IRON),
                   box((0.014, 0.008, 0.006), (0, 0.076, -0.04), IRON))
@@ -979,6 +982,21 @@ def cupboard():
     return join(*pieces)
 
 
+def cupboard_door():
+    """One of the cupboard's two swinging doors, made to a unit box since its prefab sizes the
+    panel by scale (0.5 by 1.8 m, 6 cm thick): a frame standing proud of two sunk panels on its
+    front (-z, where the cupboard faces), and a knob at its free edge (+x)."""
+    proud = 0.17  # a centimetre of the six, in the box's units
+    sx, sy = 0.04 / 0.5, 0.04 / 1.8  # a four-centimetre frame, in the box's units
+    pieces = [box((1.0, 1.0, 1.0), (0, 0, 0), WOOD)]
+    for x in (-0.5 + sx, 0.5 - sx):
+        pieces.append(box((2 * sx, 1.0, proud), (x, 0, -0.5 - proud / 2), WOOD_DARK))
+    for y in (-0.5 + sy, -0.02, 0.5 - sy):
+        pieces.append(box((1.0 - 4 * sx, 2 * sy, proud), (0, y, -0.5 - proud / 2), WOOD_DARK))
+    pieces.append(box((0.06 / 0.5, 0.03 / 1.8, 0.7), (0.5 - 2.2 * sx, 0.02, -0.85), IRON))
+    return join(*pieces)
+
+
 def door():
     """A plank door, 1 m wide and 2.2 m high, hung at its origin: its planks run from the
     hinge side at x = 0 to +x, with ledges and a brace behind and iron straps before."""
@@ -1069,16 +1087,16 @@ def store():
         box((w, 0.06, d), (0, 0.03, 0), WOOD_DARK),
         box((0.14, h + 0.2, 0.14), (-w / 2, (h + 0.2) / 2, d / 2), WOOD_DARK),
         box((0.14, h + 0.2, 0.14), (w / 2, (h + 0.2) / 2, d / 2), WOOD_DARK),
-        box((w + 0.3, 0.08, d + 0.9), (0, h + 0.25, 0.25), ROOF).at().at(0, 0, 0),
+        box((w + 0.3, 0.08, d + 0.9), (0, 0, 0), ROOF).at(rx=-8).at(0, h + 0.3, 0.25),
         box((w + 0.1, 0.45, 0.05), (0, h + 0.05, d / 2 + 0.02), (0.22, 0.14, 0.10)),
         box((w * 0.7, 0.25, 0.02), (0, h + 0.05, d / 2 + 0.05), (0.75, 0.68, 0.50)),
     ]
-    pieces[6] = box((w + 0.3, 0.08, d + 0.9), (0, 0, 0), ROOF).at(rx=-8).at(0, h + 0.3, 0.25)
     for y in (0.7, 1.2, 1.7):
         pieces.append(box((w - 0.3, 0.04, 0.35), (0, y, -d / 2 + 0.22), WOOD))
         for k in range(9):
             x = -w / 2 + 0.35 + k * 0.26
-            colour = (CHILD_TOP, PAINT_RED, (0.6, 0.55, 0.30), (0.30, 0.40, 0.25))[(k + int(y * 10)) % 4]
+            goods = (CHILD_TOP, PAINT_RED, (0.6, 0.55, 0.30), (0.30, 0.40, 0.25))
+            colour = goods[(k + int(y * 10)) % 4]
             pieces.append(box((0.12, 0.18 + 0.05 * noise(k + int(y * 10)), 0.12),
                               (x, y + 0.11, -d / 2 + 0.2), colour))
     return join(*pieces)
@@ -1136,10 +1154,12 @@ def candle():
 
 
 def props():
+    car, car_trim = car_parts()
     return {
         "gravestone": gravestone(), "gravestone_round": gravestone_round(), "cross": cross(),
         "tree": tree(), "dead_tree": dead_tree(), "lamp_post": lamp_post(), "well": well(),
-        "cupboard": cupboard(), "door": door(), "gate": gate(), "car": car_parts()[0], "car_trim": car_parts()[1],
+        "cupboard": cupboard(), "cupboard_door": cupboard_door(), "door": door(), "gate": gate(), "car": car,
+        "car_trim": car_trim,
         "store": store(), "dead_body": dead_body(), "footprint": footprint(),
         "candle": candle(), "fence": fence(),
     }

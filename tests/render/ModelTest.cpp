@@ -168,6 +168,17 @@ TEST(ModelTest, AFileThatCannotBeDrawnIsRefusedWithTheModelTheFileAndWhatIsWrong
     }
 }
 
+// A file cut short anywhere (a download or a copy that stopped) is refused, never read past its
+// end: under the sanitizers this walks every length of it.
+TEST(ModelTest, AFileCutShortAnywhereIsRefused) {
+    const std::string whole = Triangle{}.bytes();
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        std::string reason;
+        EXPECT_FALSE(Model::parse(whole.substr(0, length), reason)) << length;
+        EXPECT_FALSE(reason.empty()) << length;
+    }
+}
+
 // A scene naming a model that is not there, or one whose file is broken, is bad content: the
 // check names the scene and the model, and the broken file on its own as well.
 TEST(ModelTest, TheContentCheckReportsAMissingOrBrokenModel) {
