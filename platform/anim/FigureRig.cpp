@@ -115,7 +115,7 @@ void FigureRig::advance(float seconds) {
         readParameters(seconds);
         follow(seconds);
     }
-    apply(pose());
+    apply(poseFor(motion_));
 }
 
 void FigureRig::readParameters(float seconds) {

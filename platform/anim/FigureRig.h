@@ -23,7 +23,7 @@ struct FigurePose {
 
 // Where a figure is in its motions, all on game time.
 struct FigureMotion {
-    float time = 0.f;        // seconds since the figure first moved, with its own head start
+    float time = 0.f;        // seconds it has been posed, from a head start of its own
     float phase = 0.f;       // of the gait, in cycles: one cycle is a step of each foot
     float cadence = 1.f;     // gait cycles a second
     float moving = 0.f;      // 0 standing, 1 at a walk or a run, easing between
@@ -68,13 +68,10 @@ public:
     // offsets to the animation.
     void advance(float seconds);
 
-    const FigureMotion& motion() const { return motion_; }
-    FigurePose pose() const { return poseFor(motion_); }
-    FigurePose poseFor(const FigureMotion& motion) const;
-
     static void reflect(Reflector<FigureRig>& r);
 
 private:
+    FigurePose poseFor(const FigureMotion& motion) const;
     void follow(float seconds);
     void readParameters(float seconds);
     void apply(const FigurePose& pose);
