@@ -14,6 +14,13 @@ namespace engine {
 namespace {
 
 constexpr float kTau = 6.28318531f;
+// The enemy AI's names, and the gun's for the hit it lands.
+constexpr const char* kWalking = "isWalking";
+constexpr const char* kRunning = "isRunning";
+constexpr const char* kDead = "isDead";
+constexpr const char* kStrike = "Attack";
+constexpr const char* kHit = "Hit";
+constexpr const char* kShotHit = "hit";
 // A start or a stop, and a walk quickening into a run, take about a fifth of a second.
 constexpr float kGaitEase = 5.f;
 // How quickly the steps catch up with a change of pace, per second.
@@ -47,6 +54,11 @@ float envelope(float since, float in, float hold, float out) {
     if (since < in) return smooth(since / in);
     if (since < hold) return 1.f;
     return 1.f - smooth((since - hold) / (out - hold));
+}
+
+// A shot sets both: the AI's hit and the gun's. Either shows as one flinch.
+int hitsOn(const Animator& animator) {
+    return animator.triggerCount(kHit) + animator.triggerCount(kShotHit);
 }
 
 float fraction(float x) {
@@ -107,8 +119,8 @@ void FigureRig::advance(float seconds) {
         motion_.time = 10.f * headStart(lastPosition_);
         motion_.phase = headStart(lastPosition_);
         if (animator_) {
-            strikesSeen_ = animator_->triggerCount("Attack");
-            hitsSeen_ = animator_->triggerCount("Hit") + animator_->triggerCount("hit");
+            strikesSeen_ = animator_->triggerCount(kStrike);
+            hitsSeen_ = hitsOn(*animator_);
         }
     }
     if (seconds > 0.f) {
@@ -119,9 +131,9 @@ void FigureRig::advance(float seconds) {
 }
 
 void FigureRig::readParameters(float seconds) {
-    const bool walking = animator_ && animator_->getBool("isWalking");
-    const bool running = animator_ && animator_->getBool("isRunning");
-    const bool dead = animator_ && animator_->getBool("isDead");
+    const bool walking = animator_ && animator_->getBool(kWalking);
+    const bool running = animator_ && animator_->getBool(kRunning);
+    const bool dead = animator_ && animator_->getBool(kDead);
     motion_.moving =
         approach(motion_.moving, (walking || running) && !dead ? 1.f : 0.f, kGaitEase * seconds);
     motion_.running = approach(motion_.running, running ? 1.f : 0.f, kGaitEase * seconds);
@@ -129,8 +141,8 @@ void FigureRig::readParameters(float seconds) {
     if (motion_.striking >= 0.f) motion_.striking += seconds;
     if (motion_.flinching >= 0.f) motion_.flinching += seconds;
     if (!animator_) return;
-    const int strikes = animator_->triggerCount("Attack");
-    const int hits = animator_->triggerCount("Hit") + animator_->triggerCount("hit");
+    const int strikes = animator_->triggerCount(kStrike);
+    const int hits = hitsOn(*animator_);
     if (strikes != strikesSeen_) motion_.striking = 0.f;
     if (hits != hitsSeen_) motion_.flinching = 0.f;
     strikesSeen_ = strikes;
