@@ -597,9 +597,9 @@ def head(body):
     skull = height - neck_height - hat
     r = skull / 2
     centre = neck_height + r
-    width = 0.82 if kind != "child" else 0.92
-    pieces = [cylinder(0.05 if body != "child" else 0.04, neck_height + 0.03, 6, skin,
-                       y=-0.01),
+    width = {"child": 0.92, "zombie_heavy": 0.98}.get(body, 0.82)  # the heavy one: a broad skull
+    neck_radius = {"child": 0.04, "zombie_heavy": 0.07}.get(body, 0.05)
+    pieces = [cylinder(neck_radius, neck_height + 0.03, 6, skin, y=-0.01),
               sphere(r, 8, 6, skin).at(0, centre, 0.01, s=(width, 1.0, 0.95))]
     face = r * 0.95
     if kind == "zombie":
@@ -612,8 +612,9 @@ def head(body):
                           SKIN_DEAD_DARK))
         pieces.append(box((r * 0.18, r * 0.34, r * 0.3), (0, centre - r * 0.05, face * 0.92),
                           skin, taper=(0.6, 1.0)))
-        pieces.append(box((r * 0.9, r * 0.22, r * 0.5), (0, centre - r * 0.70, face * 0.62),
-                          SKIN_DEAD_DARK).at(rx=14))
+        # The jaw hangs open from under the skull, tapering to the chin.
+        pieces.append(box((r * 0.8, r * 0.3, r * 0.75), (0, -r * 0.15, r * 0.3), SKIN_DEAD_DARK,
+                          taper=(1.15, 1.0)).at(rx=16).at(0, centre - r * 0.62, 0))
         pieces.append(box((r * 0.8, r * 0.16, r * 0.1), (0, centre - r * 0.48, face * 0.84),
                           MOUTH))
         for k in range(4):
@@ -961,6 +962,20 @@ def well():
     return join(*stones, rim, water, inside, *posts, axle, rope, *wheel, *roof, ridge, *gables)
 
 
+def bucket():
+    """The well's wooden pail, 30 cm across, about its centre (as the shape it replaces): staves
+    between two iron hoops, and a handle arching over it to the rope."""
+    staves = lathe([(0.13, -0.15), (0.15, 0.15)], 10, WOOD, smooth=False)
+    inside = lathe([(0.12, -0.13), (0.14, 0.15)], 10, WOOD_DARK, caps=False).transformed(
+        np.diag([-1.0, 1.0, 1.0, 1.0]))  # faces in
+    bottom = cylinder(0.125, 0.01, 10, WOOD_DARK, y=-0.13)
+    hoops = [cylinder(r, 0.025, 10, IRON, y=y) for r, y in ((0.137, -0.12), (0.152, 0.10))]
+    handle = [rod((0.15 * math.cos(a0), 0.15 + 0.13 * math.sin(a0), 0),
+                  (0.15 * math.cos(a1), 0.15 + 0.13 * math.sin(a1), 0), 0.008, 4, IRON)
+              for a0, a1 in ((math.pi * k / 6, math.pi * (k + 1) / 6) for k in range(6))]
+    return join(staves, inside, bottom, *hoops, *handle)
+
+
 def cupboard():
     """A tall wooden cupboard, its front open (the doors are its prefab's own, which swing):
     sides, back, top with a cornice, feet and a shelf; it faces +z."""
@@ -1136,8 +1151,9 @@ def footprint():
             (0.030, 0.135), (0.0, 0.14), (-0.035, 0.125), (-0.050, 0.08), (-0.052, 0.03)]
     heel = [(-0.04, -0.14), (0.0, -0.15), (0.04, -0.135), (0.042, -0.085), (0.0, -0.075),
             (-0.042, -0.085)]
-    return join(*(extrude(outline, 0.003, (1.0, 1.0, 1.0)).at(rx=-90).at(0, 0.0015, 0)
-                  for outline in (sole, heel)))
+    # Drawn with the toe toward +y; laid flat, face up, with the toe toward +z.
+    return join(*(extrude([(x, -y) for x, y in outline], 0.003, (1.0, 1.0, 1.0)).at(
+        rx=-90).at(0, 0.0015, 0) for outline in (sole, heel)))
 
 
 def candle():
@@ -1158,7 +1174,7 @@ def props():
     return {
         "gravestone": gravestone(), "gravestone_round": gravestone_round(), "cross": cross(),
         "tree": tree(), "dead_tree": dead_tree(), "lamp_post": lamp_post(), "well": well(),
-        "cupboard": cupboard(), "cupboard_door": cupboard_door(), "door": door(), "gate": gate(), "car": car,
+        "bucket": bucket(), "cupboard": cupboard(), "cupboard_door": cupboard_door(), "door": door(), "gate": gate(), "car": car,
         "car_trim": car_trim,
         "store": store(), "dead_body": dead_body(), "footprint": footprint(),
         "candle": candle(), "fence": fence(),
