@@ -125,6 +125,7 @@ void FigureRig::advance(float seconds) {
     }
     if (seconds > 0.f) {
         readParameters(seconds);
+        rouse(seconds);
         follow(seconds);
     }
     apply(poseFor(motion_));
@@ -147,6 +148,15 @@ void FigureRig::readParameters(float seconds) {
     if (hits != hitsSeen_) motion_.flinching = 0.f;
     strikesSeen_ = strikes;
     hitsSeen_ = hits;
+}
+
+// Once a figure has set off, struck or been hit it hunts for good, as the AI does: standing
+// between blows it keeps its arms out and no longer beckons.
+void FigureRig::rouse(float seconds) {
+    const bool stirred =
+        motion_.moving > 0.f || motion_.striking >= 0.f || motion_.flinching >= 0.f;
+    if (stirred || motion_.roused > 0.f)
+        motion_.roused = approach(motion_.roused, 1.f, kGaitEase * seconds);
 }
 
 // The steps keep pace with the ground the figure covers, so its feet do not slide.
@@ -179,7 +189,7 @@ FigurePose FigureRig::poseFor(const FigureMotion& m) const {
     p.rightLeg.x = legSwing * step * (1.f - limp);
 
     // The arms swing against the legs, the less the further out in front they are held.
-    const float held = reach * (0.25f + 0.75f * m.moving);
+    const float held = reach * (0.25f + 0.75f * std::max(m.moving, m.roused));
     const float free = 1.f - 0.75f * std::min(reach / 90.f, 1.f);
     const float armSwing = (20.f * walk + 38.f * run) * free;
     p.leftArm.x = -held + armSwing * step + 2.f * breath * still;
@@ -196,9 +206,10 @@ FigurePose FigureRig::poseFor(const FigureMotion& m) const {
                0.8f * lurch * std::sin(kTau * 0.19f * m.time + 1.f) * still;
 
     if (beckon) {
-        p.rightArm.x += (-70.f + 20.f * std::sin(kTau * 0.8f * m.time)) * still;
-        p.rightArm.z -= 10.f * still;
-        p.head.z += 6.f * still;
+        const float waving = still * (1.f - m.roused);
+        p.rightArm.x += (-70.f + 20.f * std::sin(kTau * 0.8f * m.time)) * waving;
+        p.rightArm.z -= 10.f * waving;
+        p.head.z += 6.f * waving;
     }
 
     // A blow: both arms thrown forward together, the body lunging after them.

@@ -31,6 +31,7 @@ struct FigureMotion {
     float striking = -1.f;   // seconds since the last blow began; below 0, none yet
     float flinching = -1.f;  // seconds since the last hit; below 0, none yet
     float fallen = 0.f;      // 0 standing, 1 lying dead
+    float roused = 0.f;      // 0 until it first sets off, strikes or is hit, then easing to 1
 };
 
 // Rigid part animation for a figure built of parts (a torso with the head and arms under it, two
@@ -53,14 +54,14 @@ public:
     Ref<SceneObject> rightLeg;
     // Metres a full gait cycle covers at a walk; a run's cycle is half as long again.
     float stride = 1.4f;
-    // Degrees the arms are held out in front of a hunting figure (a zombie's reach), a quarter
-    // of it while it stands.
+    // Degrees the arms are held out in front of a hunting figure (a zombie's reach): a quarter
+    // of it while it stands unroused, all of it once it has set off, struck or been hit.
     float reach = 0.f;
     // Degrees the torso rolls over onto each foot: a zombie's lurch.
     float lurch = 0.f;
     // 0 to 1: how much shorter the right leg's swing is than the left's.
     float limp = 0.f;
-    // While it stands, the right arm waves the player in.
+    // While it stands unroused, the right arm waves the player in.
     bool beckon = false;
 
     void onEnable() override;
@@ -74,6 +75,7 @@ private:
     FigurePose poseFor(const FigureMotion& motion) const;
     void follow(float seconds);
     void readParameters(float seconds);
+    void rouse(float seconds);
     void apply(const FigurePose& pose);
 
     FigureMotion motion_;

@@ -82,6 +82,7 @@ struct Doing {
     const char* gait;
     float speed;
     const char* trigger;
+    bool beckon = false;
 };
 
 constexpr float kZombie = 75.f;
@@ -95,6 +96,8 @@ constexpr Doing kStriking{kZombie, "", 0.f, "Attack"};
 constexpr Doing kHit{kZombie, "", 0.f, "Hit"};
 constexpr Doing kHitByTheFeedback{kZombie, "", 0.f, "hit"};
 constexpr Doing kDead{kZombie, "isDead", 1.5f, ""};
+constexpr Doing kBeckoning{kPerson, "", 0.f, "", true};
+constexpr Doing kBeckoningTillHit{kPerson, "", 0.f, "Hit", true};
 
 struct Posed {
     const char* what;
@@ -139,6 +142,7 @@ TEST_P(FigurePoseTest, TheLimbsMoveAsTheAnimatorAsks) {
     const Posed& c = GetParam();
     const Doing& doing = c.doing;
     Figure figure(engine, doing.reach);
+    figure.rig.beckon = doing.beckon;
     if (*doing.gait) figure.animator->setBool(doing.gait, true);
     std::vector<float> seen;
     int steps = 0;
@@ -194,23 +198,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Posed{"running, the body leans in", kRunning, 1.f, 4.f, Part::Torso,
                             Measure::Forward, 15.f, 20.f, 15.f, 20.f},
                       Posed{"striking, the arms are thrown forward", kStriking, 1.f, 1.3f,
-                            Part::RightArm, Measure::Forward, 12.f, 25.f, 100.f, 110.f},
+                            Part::RightArm, Measure::Forward, 12.f, 35.f, 100.f, 110.f},
                       Posed{"striking, the body lunges after them", kStriking, 1.f, 1.3f,
-                            Part::Torso, Measure::Forward, -1.f, 4.f, 15.f, 20.f},
-                      Posed{"after the blow the arms hang again", kStriking, 1.8f, 3.f,
-                            Part::RightArm, Measure::Forward, 12.f, 25.f, 12.f, 25.f},
+                            Part::Torso, Measure::Forward, -1.f, 6.f, 15.f, 25.f},
+                      Posed{"after a blow a zombie holds its arms out", kStriking, 1.8f, 3.f,
+                            Part::RightArm, Measure::Forward, 72.f, 78.f, 72.f, 78.f},
                       Posed{"hit, the body is knocked back", kHit, 1.f, 1.3f, Part::Torso,
                             Measure::Forward, -16.f, -10.f, -1.f, 4.f},
                       Posed{"hit as the gun's feedback names it", kHitByTheFeedback, 1.f, 1.3f,
                             Part::Torso, Measure::Forward, -16.f, -10.f, -1.f, 4.f},
                       Posed{"hit, the arms are flung out", kHit, 1.f, 1.3f, Part::LeftArm,
-                            Measure::Out, -1.f, 6.f, 18.f, 25.f},
+                            Measure::Out, -1.f, 6.f, 18.f, 40.f},
                       Posed{"after the flinch the body stands again", kHit, 1.6f, 3.f, Part::Torso,
-                            Measure::Forward, -1.f, 3.f, 0.f, 3.f},
+                            Measure::Forward, 4.f, 8.f, 4.f, 8.f},
                       Posed{"dead, the arms lie flung above the head", kDead, 1.f, 3.f,
                             Part::RightArm, Measure::Forward, 148.f, 152.f, 148.f, 152.f},
                       Posed{"dead, nothing walks on", kDead, 1.f, 3.f, Part::LeftLeg,
-                            Measure::Forward, 9.f, 11.f, 9.f, 11.f}));
+                            Measure::Forward, 9.f, 11.f, 9.f, 11.f},
+                      Posed{"standing, the old man beckons", kBeckoning, 1.f, 4.f, Part::RightArm,
+                            Measure::Forward, 47.f, 53.f, 87.f, 93.f},
+                      Posed{"hit, he beckons no more", kBeckoningTillHit, 2.f, 4.f, Part::RightArm,
+                            Measure::Forward, -3.f, 3.f, -3.f, 3.f}));
 
 // The rig reads the animator's triggers by their counts: the AI's and the feedback's triggers
 // stay set for whatever else reads them. The pose is game time's alone: a paused game holds it,
