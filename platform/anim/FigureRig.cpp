@@ -118,10 +118,6 @@ void FigureRig::advance(float seconds) {
         lastPosition_ = transform().position();
         motion_.time = 10.f * headStart(lastPosition_);
         motion_.phase = headStart(lastPosition_);
-        if (animator_) {
-            strikesSeen_ = animator_->triggerCount(kStrike);
-            hitsSeen_ = hitsOn(*animator_);
-        }
     }
     if (seconds > 0.f) {
         readParameters(seconds);

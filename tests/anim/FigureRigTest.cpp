@@ -75,14 +75,15 @@ struct Range {
 };
 
 // What the figure is asked to do: a zombie's reach (75 degrees) or a person's (0), the bool held
-// from the start ("isWalking"...), how fast its root is moved forward, and a trigger set once at
-// 1 s.
+// from the start ("isWalking"...), how fast its root is moved forward, a trigger set once (at 1 s
+// unless said), and the old man's beckoning.
 struct Doing {
     float reach;
     const char* gait;
     float speed;
     const char* trigger;
     bool beckon = false;
+    float triggerAt = 1.f;
 };
 
 constexpr float kZombie = 75.f;
@@ -93,6 +94,8 @@ constexpr Doing kPersonWalking{kPerson, "isWalking", 1.5f, ""};
 constexpr Doing kWalkingIntoAWall{kZombie, "isWalking", 0.f, ""};
 constexpr Doing kRunning{kZombie, "isRunning", 3.5f, ""};
 constexpr Doing kStriking{kZombie, "", 0.f, "Attack"};
+// The AI strikes in the frame it first meets the player, before the figure's first pose.
+constexpr Doing kStrikingAtOnce{kZombie, "", 0.f, "Attack", false, 0.f};
 constexpr Doing kHit{kZombie, "", 0.f, "Hit"};
 constexpr Doing kHitByTheFeedback{kZombie, "", 0.f, "hit"};
 constexpr Doing kDead{kZombie, "isDead", 1.5f, ""};
@@ -148,7 +151,7 @@ TEST_P(FigurePoseTest, TheLimbsMoveAsTheAnimatorAsks) {
     int steps = 0;
     float last = 0.f;
     for (float t = 0.f; t < c.window.high; t += kStep) {
-        if (*doing.trigger && std::abs(t - 1.f) < kStep / 2)
+        if (*doing.trigger && std::abs(t - doing.triggerAt) < kStep / 2)
             figure.animator->setTrigger(doing.trigger);
         const glm::vec3 at = figure.root.transform().position();
         figure.root.transform().setPosition(at + glm::vec3(0.f, 0.f, doing.speed * kStep));
@@ -199,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                             Measure::Forward, 15.f, 20.f, 15.f, 20.f},
                       Posed{"striking, the arms are thrown forward", kStriking, 1.f, 1.3f,
                             Part::RightArm, Measure::Forward, 12.f, 35.f, 100.f, 110.f},
+                      Posed{"striking in its first frame", kStrikingAtOnce, 0.f, 0.3f,
+                            Part::RightArm, Measure::Forward, 12.f, 25.f, 100.f, 110.f},
                       Posed{"striking, the body lunges after them", kStriking, 1.f, 1.3f,
                             Part::Torso, Measure::Forward, -1.f, 6.f, 15.f, 25.f},
                       Posed{"after a blow a zombie holds its arms out", kStriking, 1.8f, 3.f,
