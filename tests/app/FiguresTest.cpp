@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,7 +11,9 @@
 #include "platform/anim/FigureRig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
 
@@ -135,6 +139,39 @@ TEST(FigurePlacementTest, EachChaptersZombiesComeInBothBodies) {
         }
         EXPECT_EQ(bodies, both) << chapter;
     }
+}
+
+// Chapter 4 ends as the chapel's doors open: the family must be there to be seen, just inside
+// and in the doorway's view, facing the player, and lit, not at the far altar in the dark.
+TEST(FigurePlacementTest, TheFamilyStandsInTheChapelDoorwaysViewAndInALight) {
+    engine::Engine engine;
+    ASSERT_TRUE(engine.loadSceneNow("MainGame 1"));
+    const SceneObject* chapel = engine.find("/Missions/Mission 4/Chapel");
+    const SceneObject* doors = engine.find("/Missions/Mission 4/Chapel/Doors");
+    ASSERT_TRUE(chapel && doors);
+    const glm::vec3 door = doors->transform().position();
+    const glm::vec3 inward = doors->transform().forward();
+    const auto lights = chapel->getComponentsInChildren<engine::Light>(true);
+    int family = 0;
+    for (const char* member : {"Mother", "Child"}) {
+        const SceneObject* figure =
+            engine.find(std::string("/Missions/Mission 4/Chapel/Nave/Family/") + member);
+        ASSERT_TRUE(figure) << member;
+        ++family;
+        const glm::vec3 at = figure->transform().position();
+        const glm::vec3 toDoor = door - at;
+        EXPECT_GT(glm::dot(at - door, inward), 2.f) << member << " stands inside";
+        EXPECT_LT(glm::length(toDoor), 8.f) << member << " is near enough to be seen";
+        EXPECT_LT(std::abs(glm::dot(at - door, doors->transform().right())), 1.2f)
+            << member << " is within the doorway's view";
+        EXPECT_GT(glm::dot(figure->transform().forward(), glm::normalize(toDoor)), 0.7f)
+            << member << " faces the doors";
+        const bool lit = std::any_of(lights.begin(), lights.end(), [&](const engine::Light* light) {
+            return glm::length(light->transform().position() - at) < light->range;
+        });
+        EXPECT_TRUE(lit) << member << " stands in a light";
+    }
+    EXPECT_EQ(family, 2);
 }
 
 }  // namespace
