@@ -8,6 +8,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Ease.h"
 #include "platform/core/Transform.h"
 
 namespace engine {
@@ -44,8 +45,7 @@ float approach(float value, float target, float step) {
 }
 
 float smooth(float x) {
-    x = std::clamp(x, 0.f, 1.f);
-    return x * x * (3.f - 2.f * x);
+    return applyEase(Ease::InOutSine, std::clamp(x, 0.f, 1.f));
 }
 
 // 0 before it starts and after `out`; up over `in`, held until `hold`, down until `out`.
