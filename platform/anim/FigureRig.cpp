@@ -71,15 +71,17 @@ float headStart(const glm::vec3& at) {
     return fraction(at.x * 0.37f + at.z * 0.61f);
 }
 
-// The limbs of a body lying on its back: the arms flung above the head, the legs apart, the
-// head rolled to one side.
+// The limbs of a body lying on its back: the arms flung out on the ground above the head, the
+// legs apart, the head rolled to one side. The AI lays the body's capsule on the ground; the
+// figure, thinner than the capsule, settles the rest of the way onto its back.
 FigurePose slackPose() {
     FigurePose dead;
     dead.head = {-10.f, 35.f, 15.f};
-    dead.leftArm = {-130.f, 0.f, -35.f};
-    dead.rightArm = {-150.f, 0.f, 30.f};
-    dead.leftLeg = {-10.f, 0.f, -10.f};
-    dead.rightLeg = {5.f, 0.f, 14.f};
+    dead.leftArm = {-165.f, 0.f, -35.f};
+    dead.rightArm = {-175.f, 0.f, 30.f};
+    dead.leftLeg = {-6.f, 0.f, -10.f};
+    dead.rightLeg = {3.f, 0.f, 14.f};
+    dead.settle = 0.3f;
     return dead;
 }
 
@@ -87,7 +89,7 @@ FigurePose mixPoses(const FigurePose& a, const FigurePose& b, float k) {
     return {glm::mix(a.torso, b.torso, k),     glm::mix(a.head, b.head, k),
             glm::mix(a.leftArm, b.leftArm, k), glm::mix(a.rightArm, b.rightArm, k),
             glm::mix(a.leftLeg, b.leftLeg, k), glm::mix(a.rightLeg, b.rightLeg, k),
-            glm::mix(a.rise, b.rise, k)};
+            glm::mix(a.rise, b.rise, k),       glm::mix(a.settle, b.settle, k)};
 }
 
 }  // namespace
@@ -229,12 +231,13 @@ FigurePose FigureRig::poseFor(const FigureMotion& m) const {
 void FigureRig::apply(const FigurePose& pose) {
     AnimationSystem& animation = AnimationSystem::current();
     const glm::vec3 still(0.f);
-    if (torso) animation.offset(*torso, {0.f, pose.rise, 0.f}, pose.torso);
+    const glm::vec3 settled(0.f, 0.f, -pose.settle);
+    if (torso) animation.offset(*torso, settled + glm::vec3(0.f, pose.rise, 0.f), pose.torso);
     if (head) animation.offset(*head, still, pose.head);
     if (leftArm) animation.offset(*leftArm, still, pose.leftArm);
     if (rightArm) animation.offset(*rightArm, still, pose.rightArm);
-    if (leftLeg) animation.offset(*leftLeg, still, pose.leftLeg);
-    if (rightLeg) animation.offset(*rightLeg, still, pose.rightLeg);
+    if (leftLeg) animation.offset(*leftLeg, settled, pose.leftLeg);
+    if (rightLeg) animation.offset(*rightLeg, settled, pose.rightLeg);
 }
 
 }  // namespace engine

@@ -10,7 +10,8 @@ class Animator;
 
 // Turns of a figure's six parts in degrees about each part's own axes, offsets from the pose the
 // scene gave them: x swings a limb forward (negative) or back, y turns it, z rolls it sideways.
-// The torso also rises or sinks by `rise` metres with the steps.
+// The torso also rises or sinks by `rise` metres with the steps, and a body lying on its back
+// settles `settle` metres toward its back (its -z) onto the ground it fell on.
 struct FigurePose {
     glm::vec3 torso{0.f};
     glm::vec3 head{0.f};
@@ -19,6 +20,7 @@ struct FigurePose {
     glm::vec3 leftLeg{0.f};
     glm::vec3 rightLeg{0.f};
     float rise = 0.f;
+    float settle = 0.f;
 };
 
 // Where a figure is in its motions, all on game time.

@@ -57,7 +57,8 @@ enum class Part { Torso, LeftArm, RightArm, LeftLeg };
 // Forward: how far the limb's end is swung forward of hanging straight down, in degrees (the
 // torso's: how far it leans forward of upright). Out: how far out to its own side.
 // Steps: how many times the limb swings forward through hanging straight in the window.
-enum class Measure { Forward, Out, Steps };
+// Settled: how far the part has moved toward the body's back, in centimetres.
+enum class Measure { Forward, Out, Steps, Settled };
 
 float degreesForward(const glm::quat& turn, bool upright) {
     const glm::vec3 along = turn * glm::vec3(0.f, upright ? 1.f : -1.f, 0.f);
@@ -136,6 +137,7 @@ SceneObject& partOf(Figure& figure, Part part) {
 }
 
 float measured(SceneObject& part, Part which, Measure measure) {
+    if (measure == Measure::Settled) return -100.f * part.transform().localPosition().z;
     const glm::quat turn = part.transform().localRotation();
     if (measure == Measure::Out) return degreesOut(turn, which == Part::LeftArm);
     return degreesForward(turn, which == Part::Torso);
@@ -217,9 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Posed{"after the flinch the body stands again", kHit, 1.6f, 3.f, Part::Torso,
                             Measure::Forward, 4.f, 8.f, 4.f, 8.f},
                       Posed{"dead, the arms lie flung above the head", kDead, 1.f, 3.f,
-                            Part::RightArm, Measure::Forward, 148.f, 152.f, 148.f, 152.f},
+                            Part::RightArm, Measure::Forward, 172.f, 178.f, 172.f, 178.f},
                       Posed{"dead, nothing walks on", kDead, 1.f, 3.f, Part::LeftLeg,
-                            Measure::Forward, 9.f, 11.f, 9.f, 11.f},
+                            Measure::Forward, 5.f, 7.f, 5.f, 7.f},
+                      Posed{"dead, the body settles onto its back", kDead, 1.f, 3.f, Part::Torso,
+                            Measure::Settled, 29.f, 31.f, 29.f, 31.f},
+                      Posed{"alive, the body stays over its feet", kRunning, 1.f, 3.f, Part::Torso,
+                            Measure::Settled, -0.5f, 0.5f, -0.5f, 0.5f},
                       Posed{"standing, the old man beckons", kBeckoning, 1.f, 4.f, Part::RightArm,
                             Measure::Forward, 47.f, 53.f, 87.f, 93.f},
                       Posed{"hit, he beckons no more", kBeckoningTillHit, 2.f, 4.f, Part::RightArm,
