@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/FigureRig.h"
 #include "platform/anim/Tween.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -26,18 +27,32 @@ void AnimationSystem::add(Animator& animator) {
     if (!known) animators_.emplace_back(&animator);
 }
 
+void AnimationSystem::add(FigureRig& rig) {
+    const bool known = std::any_of(rigs_.begin(), rigs_.end(), [&](const Ref<FigureRig>& entry) {
+        return entry.get() == &rig;
+    });
+    if (!known) rigs_.emplace_back(&rig);
+}
+
 void AnimationSystem::offset(SceneObject& target, const glm::vec3& position,
                              const glm::vec3& rotation) {
-    auto found = std::find_if(posed_.begin(), posed_.end(),
-                              [&](const Posed& entry) { return entry.target.get() == &target; });
-    if (found == posed_.end()) {
-        const Transform& at = target.transform();
-        found = posed_.insert(posed_.end(), Posed{.target = Ref<SceneObject>(&target),
-                                                  .restPosition = at.localPosition(),
-                                                  .restRotation = at.localRotation()});
-    }
-    found->position += position;
-    found->rotation += rotation;
+    Posed& posed = posedFor(target);
+    posed.position += position;
+    posed.rotation += rotation;
+}
+
+// By the target's address: a crowd's figures pose thousands of parts a frame. An address whose
+// object has gone and been made again elsewhere finds its entry's target null, and is given a
+// new entry.
+AnimationSystem::Posed& AnimationSystem::posedFor(SceneObject& target) {
+    auto found = posedAt_.find(&target);
+    if (found != posedAt_.end() && posed_[found->second].target.get() == &target)
+        return posed_[found->second];
+    const Transform& at = target.transform();
+    posedAt_[&target] = posed_.size();
+    return posed_.emplace_back(Posed{.target = Ref<SceneObject>(&target),
+                                     .restPosition = at.localPosition(),
+                                     .restRotation = at.localRotation()});
 }
 
 void AnimationSystem::animate() {
@@ -61,6 +76,10 @@ void AnimationSystem::animateClips() {
         Animator* animator = animators_[i].get();
         if (animator && animator->isActiveAndEnabled()) animator->advanceClips(Time::deltaTime());
     }
+    for (std::size_t i = 0; i < rigs_.size(); ++i) {
+        FigureRig* rig = rigs_[i].get();
+        if (rig && rig->isActiveAndEnabled()) rig->advance(Time::deltaTime());
+    }
     for (const Posed& posed : posed_) {
         if (!posed.target) continue;
         // A pose left as it was keeps the transform's change stamp, so a still target costs
@@ -73,7 +92,12 @@ void AnimationSystem::animateClips() {
         if (at.localRotation() != rotation) at.setLocalRotation(rotation);
     }
     std::erase_if(animators_, [](const Ref<Animator>& entry) { return !entry; });
-    std::erase_if(posed_, [](const Posed& entry) { return !entry.target; });
+    std::erase_if(rigs_, [](const Ref<FigureRig>& entry) { return !entry; });
+    if (std::erase_if(posed_, [](const Posed& entry) { return !entry.target; }) > 0) {
+        posedAt_.clear();
+        for (std::size_t i = 0; i < posed_.size(); ++i)
+            posedAt_[posed_[i].target.get()] = i;
+    }
 }
 
 }  // namespace engine

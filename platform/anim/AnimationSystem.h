@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -11,14 +12,15 @@
 namespace engine {
 
 class Animator;
+class FigureRig;
 class SceneObject;
 class Tween;
 
 // Moves every playing tween and every animator's clips once a frame, in the animation phase
 // after the late updates, so what a frame's behaviours and sequences decided is what the
 // frame's motion shows, whatever the order of the objects. A tween joins when it is played and
-// leaves once it has nothing left to play or is destroyed; an animator with clips joins when it
-// is enabled and leaves when it is destroyed.
+// leaves once it has nothing left to play or is destroyed; an animator with clips, and a
+// figure's rig, joins when it is enabled and leaves when it is destroyed.
 //
 // Clips move their targets by offsets from the pose each target had when a clip first moved it,
 // and the offsets of every clip on one target add up: the arms lowering for a switch and the gun
@@ -33,6 +35,7 @@ public:
 
     void add(Tween& tween);
     void add(Animator& animator);
+    void add(FigureRig& rig);
     // A clip's share of this frame's pose of `target`: a move in its parent's space and a turn
     // in degrees about its own axes.
     void offset(SceneObject& target, const glm::vec3& position, const glm::vec3& rotation);
@@ -47,11 +50,14 @@ private:
         glm::vec3 rotation{0.f};
     };
 
+    Posed& posedFor(SceneObject& target);
     void animateClips();
 
     std::vector<Ref<Tween>> playing_;
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<FigureRig>> rigs_;
     std::vector<Posed> posed_;
+    std::unordered_map<const SceneObject*, std::size_t> posedAt_;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "player/HandsHolder.h"
@@ -156,14 +157,17 @@ TEST_F(PlayerPrefabTest, ASwitchLowersAndRaisesTheArmsAndAShotKicksTheGun) {
     EXPECT_NEAR((gun->transform().localRotation() * glm::vec3(0.f, 0.f, 1.f)).y, 0.f, 1e-5f);
 }
 
-// Where a held item shows: the screen rectangle around the corners of its pieces' boxes.
+// Where a held item shows: the screen rectangle around the corners of its pieces' boxes (a
+// model's own bounds, a primitive's unit box).
 engine::ScreenRect onScreen(const engine::SceneObject& item, const engine::Camera& eye) {
     constexpr float kFar = std::numeric_limits<float>::max();
     engine::ScreenRect rect{{kFar, kFar}, {-kFar, -kFar}};
     for (const auto* piece : item.getComponentsInChildren<engine::MeshRenderer>()) {
+        const glm::vec3 low = piece->mesh ? piece->mesh->boundsMin : glm::vec3(-0.5f);
+        const glm::vec3 high = piece->mesh ? piece->mesh->boundsMax : glm::vec3(0.5f);
         for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 box{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
-                                corner & 4 ? 0.5f : -0.5f};
+            const glm::vec3 box{corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                corner & 4 ? high.z : low.z};
             const glm::vec3 at = eye.worldToScreenPoint(piece->transform().transformPoint(box));
             rect.min = glm::min(rect.min, glm::vec2(at));
             rect.max = glm::max(rect.max, glm::vec2(at));

@@ -1,0 +1,243 @@
+#include "platform/anim/FigureRig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/Ease.h"
+#include "platform/core/Transform.h"
+
+namespace engine {
+namespace {
+
+constexpr float kTau = 6.28318531f;
+// The enemy AI's names, and the gun's for the hit it lands.
+constexpr const char* kWalking = "isWalking";
+constexpr const char* kRunning = "isRunning";
+constexpr const char* kDead = "isDead";
+constexpr const char* kStrike = "Attack";
+constexpr const char* kHit = "Hit";
+constexpr const char* kShotHit = "hit";
+// A start or a stop, and a walk quickening into a run, take about a fifth of a second.
+constexpr float kGaitEase = 5.f;
+// How quickly the steps catch up with a change of pace, per second.
+constexpr float kCadenceEase = 8.f;
+// Gait cycles a second: a figure pressing against a wall still steps on the spot, and one
+// carried off by a jump of its object does not spin its legs.
+constexpr float kMinCadence = 0.6f;
+constexpr float kMaxCadence = 2.4f;
+// A blow: the arms are out within the first 0.12 s, held to 0.3 s and back by 0.7 s.
+constexpr float kStrikeIn = 0.12f;
+constexpr float kStrikeHold = 0.3f;
+constexpr float kStrikeOut = 0.7f;
+constexpr float kFlinchIn = 0.06f;
+constexpr float kFlinchHold = 0.1f;
+constexpr float kFlinchOut = 0.45f;
+// As long as the AI's fall from standing to lying, so the limbs go slack as the body drops.
+constexpr float kFallSeconds = 0.6f;
+
+float approach(float value, float target, float step) {
+    return value < target ? std::min(value + step, target) : std::max(value - step, target);
+}
+
+float smooth(float x) {
+    return applyEase(Ease::InOutSine, std::clamp(x, 0.f, 1.f));
+}
+
+// 0 before it starts and after `out`; up over `in`, held until `hold`, down until `out`.
+float envelope(float since, float in, float hold, float out) {
+    if (since < 0.f || since >= out) return 0.f;
+    if (since < in) return smooth(since / in);
+    if (since < hold) return 1.f;
+    return 1.f - smooth((since - hold) / (out - hold));
+}
+
+// A shot sets both: the AI's hit and the gun's. Either shows as one flinch.
+int hitsOn(const Animator& animator) {
+    return animator.triggerCount(kHit) + animator.triggerCount(kShotHit);
+}
+
+float fraction(float x) {
+    return x - std::floor(x);
+}
+
+// Where a figure's own turn, as its seconds, begins: figures placed apart do not step, sway and
+// breathe in step with each other, and the same place always gives the same start.
+float headStart(const glm::vec3& at) {
+    return fraction(at.x * 0.37f + at.z * 0.61f);
+}
+
+// The limbs of a body lying on its back: the arms flung out on the ground above the head, the
+// legs apart, the head rolled to one side. The AI lays the body's capsule on the ground; the
+// figure, thinner than the capsule, settles the rest of the way onto its back.
+FigurePose slackPose() {
+    FigurePose dead;
+    dead.head = {-10.f, 35.f, 15.f};
+    dead.leftArm = {-165.f, 0.f, -35.f};
+    dead.rightArm = {-175.f, 0.f, 30.f};
+    dead.leftLeg = {-6.f, 0.f, -10.f};
+    dead.rightLeg = {3.f, 0.f, 14.f};
+    dead.settle = 0.3f;
+    return dead;
+}
+
+FigurePose mixPoses(const FigurePose& a, const FigurePose& b, float k) {
+    return {glm::mix(a.torso, b.torso, k),     glm::mix(a.head, b.head, k),
+            glm::mix(a.leftArm, b.leftArm, k), glm::mix(a.rightArm, b.rightArm, k),
+            glm::mix(a.leftLeg, b.leftLeg, k), glm::mix(a.rightLeg, b.rightLeg, k),
+            glm::mix(a.rise, b.rise, k),       glm::mix(a.settle, b.settle, k)};
+}
+
+}  // namespace
+
+void FigureRig::reflect(Reflector<FigureRig>& r) {
+    r.field("torso", &FigureRig::torso)
+        .field("head", &FigureRig::head)
+        .field("leftArm", &FigureRig::leftArm)
+        .field("rightArm", &FigureRig::rightArm)
+        .field("leftLeg", &FigureRig::leftLeg)
+        .field("rightLeg", &FigureRig::rightLeg)
+        .field("stride", &FigureRig::stride)
+        .field("reach", &FigureRig::reach)
+        .field("lurch", &FigureRig::lurch)
+        .field("limp", &FigureRig::limp)
+        .field("beckon", &FigureRig::beckon);
+}
+REGISTER_BEHAVIOUR(FigureRig);
+
+void FigureRig::onEnable() {
+    AnimationSystem::current().add(*this);
+}
+
+void FigureRig::advance(float seconds) {
+    if (!placed_) {
+        placed_ = true;
+        animator_ = object().getComponentInParent<Animator>();
+        lastPosition_ = transform().position();
+        motion_.time = 10.f * headStart(lastPosition_);
+        motion_.phase = headStart(lastPosition_);
+    }
+    if (seconds > 0.f) {
+        readParameters(seconds);
+        rouse(seconds);
+        follow(seconds);
+    }
+    apply(poseFor(motion_));
+}
+
+void FigureRig::readParameters(float seconds) {
+    const bool walking = animator_ && animator_->getBool(kWalking);
+    const bool running = animator_ && animator_->getBool(kRunning);
+    const bool dead = animator_ && animator_->getBool(kDead);
+    motion_.moving =
+        approach(motion_.moving, (walking || running) && !dead ? 1.f : 0.f, kGaitEase * seconds);
+    motion_.running = approach(motion_.running, running ? 1.f : 0.f, kGaitEase * seconds);
+    motion_.fallen = approach(motion_.fallen, dead ? 1.f : 0.f, seconds / kFallSeconds);
+    if (motion_.striking >= 0.f) motion_.striking += seconds;
+    if (motion_.flinching >= 0.f) motion_.flinching += seconds;
+    if (!animator_) return;
+    const int strikes = animator_->triggerCount(kStrike);
+    const int hits = hitsOn(*animator_);
+    if (strikes != strikesSeen_) motion_.striking = 0.f;
+    if (hits != hitsSeen_) motion_.flinching = 0.f;
+    strikesSeen_ = strikes;
+    hitsSeen_ = hits;
+}
+
+// Once a figure has set off, struck or been hit it hunts for good, as the AI does: standing
+// between blows it keeps its arms out and no longer beckons.
+void FigureRig::rouse(float seconds) {
+    const bool stirred =
+        motion_.moving > 0.f || motion_.striking >= 0.f || motion_.flinching >= 0.f;
+    if (stirred || motion_.roused > 0.f)
+        motion_.roused = approach(motion_.roused, 1.f, kGaitEase * seconds);
+}
+
+// The steps keep pace with the ground the figure covers, so its feet do not slide.
+void FigureRig::follow(float seconds) {
+    const glm::vec3 at = transform().position();
+    glm::vec3 moved = at - lastPosition_;
+    moved.y = 0.f;
+    lastPosition_ = at;
+    if (motion_.moving > 0.f && motion_.fallen <= 0.f) {
+        const float cycle = stride * (1.f + 0.5f * motion_.running);
+        const float pace = cycle > 0.f ? glm::length(moved) / seconds / cycle : kMinCadence;
+        const float wanted = std::clamp(pace, kMinCadence, kMaxCadence);
+        motion_.cadence += (wanted - motion_.cadence) * std::min(1.f, kCadenceEase * seconds);
+        motion_.phase = fraction(motion_.phase + motion_.cadence * seconds);
+    }
+    motion_.time += seconds;
+}
+
+FigurePose FigureRig::poseFor(const FigureMotion& m) const {
+    FigurePose p;
+    // +1 with the left foot forward, -1 with the right; each foot lands at either end.
+    const float step = std::sin(kTau * m.phase);
+    const float walk = m.moving * (1.f - m.running);
+    const float run = m.moving * m.running;
+    const float still = 1.f - m.moving;
+    const float breath = std::sin(kTau * 0.25f * m.time);
+
+    const float legSwing = 26.f * walk + 40.f * run;
+    p.leftLeg.x = -legSwing * step;
+    p.rightLeg.x = legSwing * step * (1.f - limp);
+
+    // The arms swing against the legs, the less the further out in front they are held.
+    const float held = reach * (0.25f + 0.75f * std::max(m.moving, m.roused));
+    const float free = 1.f - 0.75f * std::min(reach / 90.f, 1.f);
+    const float armSwing = (20.f * walk + 38.f * run) * free;
+    p.leftArm.x = -held + armSwing * step + 2.f * breath * still;
+    p.rightArm.x = -held - armSwing * step + 2.f * breath * still;
+
+    // The body leans into a run, dips between footfalls and rolls over onto each foot.
+    p.torso.x = 4.f * walk + 10.f * run + 0.08f * held + 1.2f * breath * still;
+    p.torso.y = -5.f * step * m.moving;
+    p.torso.z = lurch * (step * m.moving + 0.35f * std::sin(kTau * 0.31f * m.time) * still);
+    p.rise = -(0.02f * walk + 0.04f * run) * (0.5f - 0.5f * std::cos(2.f * kTau * m.phase)) -
+             0.03f * limp * std::max(0.f, -step) * m.moving;
+    p.head.x = -0.5f * p.torso.x;
+    p.head.z = -0.6f * lurch * step * m.moving +
+               0.8f * lurch * std::sin(kTau * 0.19f * m.time + 1.f) * still;
+
+    if (beckon) {
+        const float waving = still * (1.f - m.roused);
+        p.rightArm.x += (-70.f + 20.f * std::sin(kTau * 0.8f * m.time)) * waving;
+        p.rightArm.z -= 10.f * waving;
+        p.head.z += 6.f * waving;
+    }
+
+    // A blow: both arms thrown forward together, the body lunging after them.
+    const float blow = envelope(m.striking, kStrikeIn, kStrikeHold, kStrikeOut);
+    p.leftArm = glm::mix(p.leftArm, glm::vec3(-105.f, 0.f, 10.f), blow);
+    p.rightArm = glm::mix(p.rightArm, glm::vec3(-105.f, 0.f, -10.f), blow);
+    p.torso.x += 16.f * blow;
+    p.head.x -= 8.f * blow;
+
+    // A hit knocks the body back and the arms out.
+    const float flinch = envelope(m.flinching, kFlinchIn, kFlinchHold, kFlinchOut);
+    p.torso.x -= 16.f * flinch;
+    p.head.x -= 20.f * flinch;
+    p.head.y += 10.f * flinch;
+    p.leftArm += glm::vec3(15.f, 0.f, -22.f) * flinch;
+    p.rightArm += glm::vec3(15.f, 0.f, 22.f) * flinch;
+
+    return mixPoses(p, slackPose(), smooth(m.fallen));
+}
+
+void FigureRig::apply(const FigurePose& pose) {
+    AnimationSystem& animation = AnimationSystem::current();
+    const glm::vec3 still(0.f);
+    const glm::vec3 settled(0.f, 0.f, -pose.settle);
+    if (torso) animation.offset(*torso, settled + glm::vec3(0.f, pose.rise, 0.f), pose.torso);
+    if (head) animation.offset(*head, still, pose.head);
+    if (leftArm) animation.offset(*leftArm, still, pose.leftArm);
+    if (rightArm) animation.offset(*rightArm, still, pose.rightArm);
+    if (leftLeg) animation.offset(*leftLeg, settled, pose.leftLeg);
+    if (rightLeg) animation.offset(*rightLeg, settled, pose.rightLeg);
+}
+
+}  // namespace engine
