@@ -151,7 +151,9 @@ void main() {
     vec3 normal = normalize(worldNormal);
     vec3 toCamera = cameraPosition - worldPosition;
     if (dot(normal, toCamera) < 0.0) normal = -normal;
+#ifndef FLAT_SURFACES
     if (hasRelief) normal = reliefNormal(normal);
+#endif
     // The plain colour's batches sample nothing: a software renderer pays for every fetch.
     vec3 texel = hasTexture ? texture(surfaceTexture, surfaceUv).rgb : vec3(1.0);
     vec3 albedo = lightOf(surfaceColor.rgb) * texel;
@@ -267,14 +269,17 @@ WorldRenderer::~WorldRenderer() {
 
 bool WorldRenderer::initialise(std::string& error) {
     // The shadows' reads in a program of their own: the software rasterisers run every branch, so
-    // a frame without shadows would pay for them in every pixel.
+    // a frame without shadows would pay for them in every pixel. So would the low quality's frame
+    // for the normal maps' fetch and derivatives, which it leaves out of its own.
     const std::string shadowedFragment = std::string("#define SHADOWS\n") + kMeshFragment;
+    const std::string flatFragment = std::string("#define FLAT_SURFACES\n") + kMeshFragment;
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
         !shadowedMeshProgram_.build(kMeshVertex, shadowedFragment.c_str(), error) ||
+        !flatMeshProgram_.build(kMeshVertex, flatFragment.c_str(), error) ||
         !particleProgram_.build(kParticleVertex, kParticleFragment, error) ||
         !shadowMap_.initialise(error))
         return false;
-    for (const GlProgram* program : {&meshProgram_, &shadowedMeshProgram_}) {
+    for (const GlProgram* program : {&meshProgram_, &shadowedMeshProgram_, &flatMeshProgram_}) {
         program->use();
         gl::Uniform1i(program->uniform("surfaceTexture"), 0);
         gl::Uniform1i(program->uniform("reliefTexture"), 1);
@@ -451,7 +456,8 @@ void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
 // the view, wherever they stand in the scene.
 // A light whose reach lies wholly behind the camera, or so deep in the fog that nothing it lights
 // shows, is left out: every pixel of the frame loops over the lights chosen.
-void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view) {
+void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view,
+                                      int most) {
     const auto reachFromCamera = [&](const PointLight& light) {
         return glm::length(light.position - cameraPosition) - light.range;
     };
@@ -464,7 +470,7 @@ void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm
     };
     const auto shown = std::partition(pointLights_.begin(), pointLights_.end(), mayShow);
     const auto chosen = std::min(static_cast<std::size_t>(shown - pointLights_.begin()),
-                                 static_cast<std::size_t>(kMaxPointLights));
+                                 static_cast<std::size_t>(most));
     std::partial_sort(pointLights_.begin(), pointLights_.begin() + static_cast<long>(chosen),
                       pointLights_.end(), [&](const PointLight& a, const PointLight& b) {
                           return reachFromCamera(a) < reachFromCamera(b);
@@ -529,13 +535,14 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
 }
 
 void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
-                         const glm::mat4& view, int width, int height, int shadowSize) {
+                         const glm::mat4& view, int width, int height, RenderQuality quality) {
     const Atmosphere& settings = atmosphere_;
+    const bool high = quality == RenderQuality::High;
     if (camera) {
-        choosePointLights(cameraPosition, view);
+        choosePointLights(cameraPosition, view, high ? kMaxPointLights : kLowPointLights);
         prepareBatches();
-        if (shadowSize > 0 && shadowLight_ >= 0) {
-            drawShadows(shadowSize, width, height);
+        if (high && shadowLight_ >= 0) {
+            drawShadows(kShadowSize, width, height);
         } else {
             shadowLight_ = -1;
         }
@@ -549,7 +556,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
-    lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : &meshProgram_;
+    lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : high ? &meshProgram_ : &flatMeshProgram_;
     lit_->use();
     gl::Uniform3fv(lit_->uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
     gl::Uniform3fv(lit_->uniform("fogColor"), 1, &rgb(settings.fog)[0]);
