@@ -411,6 +411,59 @@ TEST_P(RendererTest, AFadedViewDarkensTheWorldAndLeavesTheControls) {
     EXPECT_EQ(messageBrightness(), message) << "the message over it";
 }
 
+// The low quality draws the world on fewer pixels and stretches it, filtered, to the screen; the
+// controls come after it at the screen's own size. An edge, across a row of pixels, steps from
+// one side's colour to the other's in one pixel when drawn at the screen's size and over a blend
+// of two when stretched: the sharpest step between neighbours tells the two apart.
+TEST_P(RendererTest, TheLowQualitySoftensTheWorldsEdgesAndKeepsTheControlsSharp) {
+    const glm::vec3 place{-0.6f, 1.3f, 3.f};
+    SceneObject& square = engine.createObject("Square");
+    square.transform().setLocalPosition(place);
+    auto& mesh = square.addComponent<MeshRenderer>();
+    mesh.mesh = &squareModel("white_square", glm::vec3(1.f));
+    mesh.emissive = true;
+    engine.find("/Night")->getComponent<RenderSettings>()->grain = 0.f;
+    engine.tick(1.0 / 60.0);
+    // The largest step between neighbours along row `y` (counted from the bottom) within 6 pixels
+    // of `x`, as a share of the brightest less the darkest there.
+    const auto sharpestStepAround = [&](float x, float y) {
+        const int row = kHeight - 1 - static_cast<int>(y);
+        const auto brightness = [&](int column) {
+            const std::size_t i = (static_cast<std::size_t>(row) * kWidth + column) * 4;
+            return pixels[i] + pixels[i + 1] + pixels[i + 2];
+        };
+        int darkest = 3 * 255, brightest = 0, sharpest = 0;
+        for (int column = static_cast<int>(x) - 6; column <= static_cast<int>(x) + 6; ++column) {
+            darkest = std::min(darkest, brightness(column));
+            brightest = std::max(brightest, brightness(column));
+            sharpest = std::max(sharpest, std::abs(brightness(column + 1) - brightness(column)));
+        }
+        EXPECT_GT(brightest - darkest, 100) << "an edge at " << x << ", " << y;
+        return static_cast<double>(sharpest) / std::max(brightest - darkest, 1);
+    };
+    const glm::vec3 squaresEdge = Camera::main()->worldToScreenPoint(place - glm::vec3(0.5f, 0, 0));
+    const ScreenRect bar = engine.find("/Hud/Health")->getComponent<RectTransform>()->screenRect();
+    struct Case {
+        RenderQuality quality;
+        bool worldSharp;
+    };
+    for (const Case& drawn : {Case{RenderQuality::High, true}, Case{RenderQuality::Low, false}}) {
+        SCOPED_TRACE(qualityName(drawn.quality));
+        setRenderQuality(drawn.quality);
+        renderer.draw(engine, kWidth, kHeight);
+        renderer.readPixels(kWidth, kHeight, pixels);
+        const double world = sharpestStepAround(squaresEdge.x, squaresEdge.y);
+        if (drawn.worldSharp) {
+            EXPECT_GT(world, 0.9) << "the square's edge";
+        } else {
+            EXPECT_LT(world, 0.8) << "the square's edge";
+        }
+        EXPECT_GT(sharpestStepAround(bar.min.x, (bar.min.y + bar.max.y) * 0.5f), 0.9)
+            << "the health bar's edge";
+    }
+    setRenderQuality(RenderQuality::High);
+}
+
 // Five bursts of a thousand, more than a frame draws: those past the budget wait, and the
 // frame still makes nothing.
 TEST_P(RendererTest, ParticlesPastTheFramesBudgetCostNoMemory) {

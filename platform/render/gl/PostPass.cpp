@@ -43,7 +43,7 @@ float grainAt(uvec2 pixel, uint seed) {
     return float(h & 65535u) / 65535.0;
 }
 void main() {
-    vec3 c = rollOff(texelFetch(world, ivec2(gl_FragCoord.xy), 0).rgb * exposure);
+    vec3 c = rollOff(texture(world, screenUv).rgb * exposure);
     float luma = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(luma), c, saturation * (1.0 - 0.7 * fade));
     // The grade is the night's colour: it tints the dark and the middle, and the warm lights
@@ -149,11 +149,17 @@ void PostPass::beginWorld(int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 
-void PostPass::finish(double gameTime, bool grain) {
+void PostPass::finish(int screenWidth, int screenHeight, double gameTime, bool grain) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+    gl::Viewport(0, 0, screenWidth, screenHeight);
     program_.use();
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, colour_);
+    // A picture of the screen's own size is read pixel for pixel; a smaller one blends its four
+    // nearest (half floats filter in GLES 3.0 and WebGL 2 as bytes do).
+    const GLint filter = screenWidth == width_ && screenHeight == height_ ? GL_NEAREST : GL_LINEAR;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl::Uniform1i(program_.uniform("world"), 0);
     setColour(program_, "gradeGain", look_.gain);
     setColour(program_, "gradeLift", look_.lift);

@@ -28,11 +28,13 @@ public:
     void setSettings(const RenderSettings& settings);
     void describe(Hash& frame) const;
 
-    // Makes the world's picture, `width` x `height`, the target of what is drawn next.
+    // Makes the world's picture, `width` x `height`, the target of what is drawn next. It may be
+    // smaller than the screen: finish() stretches it over the screen, filtered.
     void beginWorld(int width, int height);
-    // Draws the world's picture into the framebuffer that was the target before beginWorld(),
-    // at `gameTime` (the grain's moment), with the grain or, on a low quality, without it.
-    void finish(double gameTime, bool grain);
+    // Draws the world's picture over the whole `screenWidth` x `screenHeight` framebuffer that
+    // was the target before beginWorld(), at `gameTime` (the grain's moment), with the grain or,
+    // on a low quality, without it.
+    void finish(int screenWidth, int screenHeight, double gameTime, bool grain);
 
 private:
     struct Look {

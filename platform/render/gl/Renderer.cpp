@@ -1,5 +1,7 @@
 #include "platform/render/gl/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,9 +20,15 @@
 namespace engine {
 namespace {
 
-// The lantern's shadow map's side in pixels at the high quality; the low one draws none. The map
-// is read through four blended comparisons, so 512 keeps soft edges at a quarter of 1024's fill.
-constexpr int kShadowSize = 512;
+// The share of each side of the screen the world is drawn at on the low quality, stretched to
+// the screen by the post pass: a software rasteriser and a phone's GPU pay by the pixel lit, and
+// half the pixels is about half the lit pass. The controls are drawn after it at the screen's own
+// size, so the text stays sharp while the dark world softens only a little.
+constexpr float kLowWorldScale = 0.7f;
+
+int scaled(int side, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
+}
 
 // What one object gives the frame: the first of each kind on it, when that one is enabled.
 struct Drawables {
@@ -138,12 +146,16 @@ std::uint64_t Renderer::hashFrame() const {
 }
 
 void Renderer::drawPrepared() {
-    gl::Viewport(0, 0, width_, height_);
+    const RenderQuality quality = renderQuality();
+    const bool high = quality == RenderQuality::High;
     // The sky alone needs no look: the menu and the first scene are drawn straight.
-    const bool high = renderQuality() == RenderQuality::High;
-    if (camera_) post_.beginWorld(width_, height_);
-    world_.draw(camera_, cameraPosition_, view_, width_, height_, high ? kShadowSize : 0);
-    if (camera_) post_.finish(gameTime_, high);
+    const float scale = camera_ && !high ? kLowWorldScale : 1.f;
+    const int worldWidth = scaled(width_, scale);
+    const int worldHeight = scaled(height_, scale);
+    gl::Viewport(0, 0, worldWidth, worldHeight);
+    if (camera_) post_.beginWorld(worldWidth, worldHeight);
+    world_.draw(camera_, cameraPosition_, view_, worldWidth, worldHeight, quality);
+    if (camera_) post_.finish(width_, height_, gameTime_, high);
     ui_.draw({static_cast<float>(width_), static_cast<float>(height_)});
     drawn_ = prepared_;
     hasDrawn_ = true;

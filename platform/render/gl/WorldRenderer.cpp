@@ -152,7 +152,9 @@ void main() {
     vec3 normal = normalize(worldNormal);
     vec3 toCamera = cameraPosition - worldPosition;
     if (dot(normal, toCamera) < 0.0) normal = -normal;
+#ifndef FLAT_SURFACES
     if (hasRelief) normal = reliefNormal(normal);
+#endif
     // The plain colour's batches sample nothing: a software renderer pays for every fetch.
     vec3 texel = hasTexture ? texture(surfaceTexture, surfaceUv).rgb : vec3(1.0);
     vec3 albedo = lightOf(surfaceColor.rgb) * texel;
@@ -278,10 +280,15 @@ void bindSurfaceUnits(const GlProgram& program) {
 }  // namespace
 
 bool WorldRenderer::initialise(std::string& error) {
+    // The low quality's frame leaves the normal maps' fetch and derivatives out of a program of
+    // its own: the software rasterisers run every branch, so it would pay for them in every pixel.
+    const std::string flatFragment = std::string("#define FLAT_SURFACES\n") + kMeshFragment;
     if (!meshProgram_.build(kMeshVertex, kMeshFragment, error) ||
+        !flatMeshProgram_.build(kMeshVertex, flatFragment.c_str(), error) ||
         !particleProgram_.build(kParticleVertex, kParticleFragment, error))
         return false;
     bindSurfaceUnits(meshProgram_);
+    bindSurfaceUnits(flatMeshProgram_);
     surfaces_.initialise();
     // Room for a busy scene from the start, so no frame grows the lists: the plain batch of
     // each shape first.
@@ -454,7 +461,8 @@ void WorldRenderer::addLight(const Light& light, const glm::vec3& position,
 // the view, wherever they stand in the scene.
 // A light whose reach lies wholly behind the camera, or so deep in the fog that nothing it lights
 // shows, is left out: every pixel of the frame loops over the lights chosen.
-void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view) {
+void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view,
+                                      int most) {
     const auto reachFromCamera = [&](const PointLight& light) {
         return glm::length(light.position - cameraPosition) - light.range;
     };
@@ -467,7 +475,7 @@ void WorldRenderer::choosePointLights(const glm::vec3& cameraPosition, const glm
     };
     const auto shown = std::partition(pointLights_.begin(), pointLights_.end(), mayShow);
     const auto chosen = std::min(static_cast<std::size_t>(shown - pointLights_.begin()),
-                                 static_cast<std::size_t>(kMaxPointLights));
+                                 static_cast<std::size_t>(most));
     std::partial_sort(pointLights_.begin(), pointLights_.begin() + static_cast<long>(chosen),
                       pointLights_.end(), [&](const PointLight& a, const PointLight& b) {
                           return reachFromCamera(a) < reachFromCamera(b);
@@ -532,13 +540,14 @@ void WorldRenderer::addParticles(const ParticleSystem& system, const glm::vec3& 
 }
 
 void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
-                         const glm::mat4& view, int width, int height, int shadowSize) {
+                         const glm::mat4& view, int width, int height, RenderQuality quality) {
     const Atmosphere& settings = atmosphere_;
+    const bool high = quality == RenderQuality::High;
     if (camera) {
-        choosePointLights(cameraPosition, view);
+        choosePointLights(cameraPosition, view, high ? kMaxPointLights : kLowPointLights);
         prepareBatches();
-        if (shadowSize > 0 && shadowLight_ >= 0 && shadowsReady()) {
-            drawShadows(shadowSize, width, height);
+        if (high && shadowLight_ >= 0 && shadowsReady()) {
+            drawShadows(kShadowSize, width, height);
         } else {
             shadowLight_ = -1;
         }
@@ -552,7 +561,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
     gl::Enable(GL_DEPTH_TEST);
-    lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : &meshProgram_;
+    lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : high ? &meshProgram_ : &flatMeshProgram_;
     lit_->use();
     gl::Uniform3fv(lit_->uniform("ambientColor"), 1, &rgb(settings.ambient)[0]);
     gl::Uniform3fv(lit_->uniform("fogColor"), 1, &rgb(settings.fog)[0]);

@@ -12,6 +12,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Hash.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/ShadowMap.h"
@@ -53,13 +54,19 @@ public:
     void describe(Hash& frame) const;
 
     // Clears to the sky and draws what was gathered as `camera` (none: the sky alone) sees it,
-    // on a `width` x `height` target; with `shadowSize` pixels of shadow map, or none at 0.
+    // on a `width` x `height` target, with as much of the look as `quality` keeps.
     void draw(const Camera* camera, const glm::vec3& cameraPosition, const glm::mat4& view,
-              int width, int height, int shadowSize);
+              int width, int height, RenderQuality quality);
 
 private:
     static constexpr int kShapeCount = 5;
     static constexpr int kMaxPointLights = 8;
+    // The low quality's pixels loop over the nearest half: each light is most of a pixel's cost.
+    static constexpr int kLowPointLights = 4;
+    // The lantern's shadow map's side in pixels at the high quality; the low one draws none. The
+    // map is read through four blended comparisons, so 512 keeps soft edges at a quarter of
+    // 1024's fill.
+    static constexpr int kShadowSize = 512;
     static constexpr int kInstanceFloats = 22;           // model matrix, colour, emissive, tiling
     static constexpr int kParticleFloats = 8;            // centre, size, colour
     static constexpr int kReservedMeshes = 1024;         // of each shape without a texture
@@ -108,7 +115,8 @@ private:
     void prepareBatches();
     void bindSurfaces(const MeshBatch& batch);
     void buildParticleQuad();
-    void choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view);
+    // The `most` lights that show most, of those gathered.
+    void choosePointLights(const glm::vec3& cameraPosition, const glm::mat4& view, int most);
     void setLightUniforms(const glm::vec3& cameraPosition) const;
     void drawBatches(bool withSurfaces);
     bool shadowsReady();
@@ -119,7 +127,8 @@ private:
 
     GlProgram meshProgram_;
     GlProgram shadowedMeshProgram_;
-    const GlProgram* lit_ = &meshProgram_;  // the one of the two the frame is drawn with
+    GlProgram flatMeshProgram_;             // the low quality's: no normal maps, no shadows
+    const GlProgram* lit_ = &meshProgram_;  // the one of the three the frame is drawn with
     GlProgram particleProgram_;
     ShadowMap shadowMap_;
     std::array<Geometry, kShapeCount> shapes_;
