@@ -416,6 +416,17 @@ FLOAT, UNSIGNED_SHORT, UNSIGNED_INT = 5126, 5123, 5125
 ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
 
 
+# The models with surfaces seen from behind: the figures' open hems and sleeves and the hands'
+# open wrists (a figure's parts turn every way), the well's and the bucket's inner walls. Their
+# glTF material is double-sided; every other model is closed and drawn from outside only.
+DOUBLE_SIDED_PARTS = ("_torso", "_head", "_arm", "_leg")
+DOUBLE_SIDED = {"hands", "well", "bucket"}
+
+
+def double_sided(name):
+    return name in DOUBLE_SIDED or name.endswith(DOUBLE_SIDED_PARTS)
+
+
 def glb_bytes(name, mesh):
     positions = mesh.p.astype("<f4")
     normals = mesh.n.astype("<f4")
@@ -444,14 +455,19 @@ def glb_bytes(name, mesh):
         {"bufferView": 4, "componentType": UNSIGNED_INT if wide else UNSIGNED_SHORT,
          "count": int(indices.size), "type": "SCALAR"},
     ]
+    primitive = {"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "COLOR_0": 3},
+                 "indices": 4, "mode": 4}
+    materials = {}
+    if double_sided(name):
+        primitive["material"] = 0
+        materials = {"materials": [{"name": name, "doubleSided": True}]}
     document = {
+        **materials,
         "asset": {"version": "2.0", "generator": "gravelight scripts/make_models.py"},
         "scene": 0,
         "scenes": [{"nodes": [0]}],
         "nodes": [{"mesh": 0, "name": name}],
-        "meshes": [{"name": name, "primitives": [{
-            "attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "COLOR_0": 3},
-            "indices": 4, "mode": 4}]}],
+        "meshes": [{"name": name, "primitives": [primitive]}],
         "accessors": accessors,
         "bufferViews": views,
         "buffers": [{"byteLength": len(binary)}],

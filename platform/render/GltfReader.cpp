@@ -285,6 +285,9 @@ bool readGltfMesh(std::string_view glb, GltfMesh& mesh, std::string& reason) {
     }
     for (const tinygltf::Primitive& primitive : model.meshes.front().primitives) {
         if (!appendPrimitive(model, primitive, mesh, reason)) return false;
+        const auto material = static_cast<std::size_t>(primitive.material);
+        if (primitive.material >= 0 && material < model.materials.size())
+            mesh.doubleSided = mesh.doubleSided || model.materials[material].doubleSided;
     }
     if (mesh.indices.empty()) {
         reason = "its mesh has no triangles";

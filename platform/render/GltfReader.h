@@ -15,6 +15,8 @@ struct GltfMesh {
 
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
+    // Whether a primitive's material is drawn from both sides: open cloth, an inner wall.
+    bool doubleSided = false;
 };
 
 // False, with what is wrong in `reason`, for anything that is not a glTF binary file whose first

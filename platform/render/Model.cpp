@@ -56,6 +56,7 @@ std::unique_ptr<Model> Model::parse(std::string_view glb, std::string& reason) {
     auto model = std::make_unique<Model>();
     model->vertices = std::move(mesh.vertices);
     model->indices = std::move(mesh.indices);
+    model->doubleSided = mesh.doubleSided;
     growBounds(*model);
     return model;
 }

@@ -26,6 +26,9 @@ struct Model : Asset {
     std::vector<std::uint32_t> indices;  // three to a triangle, counter-clockwise from outside
     glm::vec3 boundsMin{0.f};
     glm::vec3 boundsMax{0.f};
+    // Drawn from both sides (its material says so): a model with open cloth or an inner wall
+    // shows its inside; any other has only its outside drawn.
+    bool doubleSided = false;
 
     std::size_t vertexCount() const { return vertices.size() / kVertexFloats; }
     std::size_t triangleCount() const { return indices.size() / 3; }

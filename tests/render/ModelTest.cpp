@@ -99,12 +99,13 @@ TEST(ModelTest, TheGeneratedModelsHaveTheirOriginsWhereThePrefabsPlaceThem) {
         float lowest;   // the lowest point's height from the origin
         float highest;  // the highest's
         std::size_t mostTriangles;
+        bool doubleSided;  // open hems and sleeves show their inside; a solid stone does not
     };
     const Case cases[] = {
-        {"zombie_lean_leg", -0.92f, 0.07f, 300},
-        {"zombie_lean_arm", -0.78f, 0.07f, 300},
-        {"zombie_lean_head", -0.01f, 0.38f, 300},
-        {"gravestone", 0.f, 1.f, 1500},
+        {"zombie_lean_leg", -0.92f, 0.07f, 300, true},
+        {"zombie_lean_arm", -0.78f, 0.07f, 300, true},
+        {"zombie_lean_head", -0.01f, 0.38f, 300, true},
+        {"gravestone", 0.f, 1.f, 1500, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +118,7 @@ TEST(ModelTest, TheGeneratedModelsHaveTheirOriginsWhereThePrefabsPlaceThem) {
         EXPECT_NEAR(model->boundsMax.y, c.highest, 0.011f);
         EXPECT_LE(model->triangleCount(), c.mostTriangles);
         EXPECT_GT(model->triangleCount(), 12u);  // more than a box
+        EXPECT_EQ(model->doubleSided, c.doubleSided);
         bool coloured = false;
         for (std::size_t v = 0; v < model->vertexCount(); ++v)
             coloured |= model->vertices[v * Model::kVertexFloats + 8] < 0.99f;

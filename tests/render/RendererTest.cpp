@@ -324,6 +324,48 @@ TEST_P(RendererTest, AModelShowsInItsVertexColoursWhereItStands) {
     EXPECT_LT(colourAround(place, 3).r, 60.0);
 }
 
+// Only the outside of a closed mesh is drawn, which a mirrored one (a left arm made from a right
+// one) keeps; a one-sided model seen from behind shows nothing unless its material is drawn from
+// both sides, as cloth is.
+TEST_P(RendererTest, ClosedMeshesShowTheirOutsideMirroredOrNotAndOpenOnesBothSides) {
+    struct Case {
+        const char* what;
+        bool model;
+        glm::vec3 scale;
+        float turnDegrees;
+        bool doubleSided;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a cube", false, {1, 1, 1}, 0.f, false, true},
+        {"a mirrored cube", false, {-1, 1, 1}, 0.f, false, true},
+        {"a square", true, {1, 1, 1}, 0.f, false, true},
+        {"a mirrored square", true, {-1, 1, 1}, 0.f, false, true},
+        {"a square from behind", true, {1, 1, 1}, 180.f, false, false},
+        {"a double-sided square from behind", true, {1, 1, 1}, 180.f, true, true},
+    };
+    const glm::vec3 place{-0.6f, 1.3f, 3.f};
+    for (const Case& c : cases) {
+        SceneObject& shown = engine.createObject(c.what);
+        shown.transform().setLocalPosition(place);
+        shown.transform().setLocalScale(c.scale * 0.5f);
+        shown.transform().setLocalRotation(
+            glm::angleAxis(glm::radians(c.turnDegrees), glm::vec3(0.f, 1.f, 0.f)));
+        auto& mesh = shown.addComponent<MeshRenderer>();
+        mesh.color = Color{1.f, 0.f, 0.f, 1.f};
+        mesh.emissive = true;
+        if (c.model) {
+            Model& square =
+                const_cast<Model&>(squareModel(std::string("square ") + c.what, glm::vec3(1.f)));
+            square.doubleSided = c.doubleSided;
+            mesh.mesh = &square;
+        }
+        engine.tick(1.0 / 60.0);
+        EXPECT_EQ(colourAround(place, 2).r > 150.0, c.shown) << c.what;
+        shown.setActive(false);
+    }
+}
+
 // The held lantern is a spot: it lights what lies within its cone and nothing behind it.
 TEST_P(RendererTest, ASpotLightsWhatLiesWithinItsConeAndNothingBehindIt) {
     const glm::vec3 groundBeforeTheLantern{0.5f, 0.f, 3.2f};

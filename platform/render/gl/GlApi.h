@@ -54,7 +54,8 @@ namespace engine::gl {
     GL(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                   \
     GL(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                               \
     GL(PFNGLDRAWBUFFERSPROC, DrawBuffers) GL(PFNGLREADBUFFERPROC, ReadBuffer)                 \
-    GL(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
+    GL(PFNGLPOLYGONOFFSETPROC, PolygonOffset) GL(PFNGLCULLFACEPROC, CullFace)                 \
+    GL(PFNGLFRONTFACEPROC, FrontFace)
 // clang-format on
 
 #define GRAVELIGHT_GL_DECLARE(type, name) extern type name;

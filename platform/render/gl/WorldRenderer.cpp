@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Log.h"
@@ -231,6 +232,13 @@ void upload(GLuint buffer, const std::vector<float>& data) {
 
 // How each shape lays a texture (surfaceMapping in the vertex shader): a sphere by its own
 // coordinates, a cylinder around its side, the flat shapes along their faces.
+// The flat shapes are seen from either side (a plane, a quad); a solid shape or a closed model
+// from outside only.
+bool showsBothSides(PrimitiveShape shape, const Model* model) {
+    if (model) return model->doubleSided;
+    return shape == PrimitiveShape::Plane || shape == PrimitiveShape::Quad;
+}
+
 int surfaceMappingOf(PrimitiveShape shape) {
     switch (shape) {
         case PrimitiveShape::Sphere:
@@ -259,9 +267,11 @@ WorldRenderer::~WorldRenderer() {
         if (model.uploaded) release(model.geometry);
     }
     for (const MeshBatch& batch : batches_) {
-        if (!batch.vertexArray) continue;
-        gl::DeleteBuffers(1, &batch.instanceBuffer);
-        gl::DeleteVertexArrays(1, &batch.vertexArray);
+        for (const SentInstances& sent : batch.sent) {
+            if (!sent.vertexArray) continue;
+            gl::DeleteBuffers(1, &sent.instanceBuffer);
+            gl::DeleteVertexArrays(1, &sent.vertexArray);
+        }
     }
     const GLuint buffers[] = {particleQuad_, particleBuffer_};
     gl::DeleteBuffers(2, buffers);
@@ -302,6 +312,8 @@ bool WorldRenderer::initialise(std::string& error) {
     particles_.reserve(kMaxParticles * kParticleFloats);
     shadedParticles_.reserve(kMaxParticles * kParticleFloats);
     pointLights_.reserve(kReservedLights);
+    for (std::vector<float>& sent : sentInstances_)
+        sent.reserve(kReservedMeshes * kInstanceFloats);
     return true;
 }
 
@@ -318,6 +330,14 @@ WorldRenderer::Geometry WorldRenderer::buildShape(PrimitiveShape shape) {
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     geometry.indexCount = static_cast<GLsizei>(mesh.indices.size());
     geometry.indexType = GL_UNSIGNED_SHORT;
+    glm::vec3 min(0.f);
+    glm::vec3 max(0.f);
+    for (std::size_t at = 0; at < mesh.vertices.size(); at += PrimitiveMesh::kVertexFloats) {
+        const glm::vec3 position(mesh.vertices[at], mesh.vertices[at + 1], mesh.vertices[at + 2]);
+        min = glm::min(min, position);
+        max = glm::max(max, position);
+    }
+    geometry.bounds = BoundingSphere::around(min, max);
     return geometry;
 }
 
@@ -341,6 +361,7 @@ const WorldRenderer::Geometry& WorldRenderer::geometryOf(const Model& model) {
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     geometry.indexCount = static_cast<GLsizei>(model.indices.size());
     geometry.indexType = GL_UNSIGNED_INT;
+    geometry.bounds = BoundingSphere::around(model.boundsMin, model.boundsMax);
     found.uploaded = &model;
     return geometry;
 }
@@ -545,8 +566,9 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     const bool high = quality == RenderQuality::High;
     if (camera) {
         choosePointLights(cameraPosition, view, high ? kMaxPointLights : kLowPointLights);
-        prepareBatches();
         if (high && shadowLight_ >= 0 && shadowsReady()) {
+            const PointLight& caster = pointLights_[static_cast<std::size_t>(shadowLight_)];
+            prepareBatches(ViewVolume(shadowViewProjection_, caster.position, 0.f));
             drawShadows(kShadowSize, width, height);
         } else {
             shadowLight_ = -1;
@@ -560,6 +582,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
         glm::perspective(glm::radians(camera->drawnFieldOfView(aspect)), aspect,
                          camera->nearClipPlane(), camera->farClipPlane());
     const glm::mat4 viewProjection = projection * view;
+    prepareBatches(ViewVolume(viewProjection, cameraPosition, fogReach()));
     gl::Enable(GL_DEPTH_TEST);
     lit_ = shadowLight_ >= 0 ? &shadowedMeshProgram_ : high ? &meshProgram_ : &flatMeshProgram_;
     lit_->use();
@@ -570,6 +593,14 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
     drawMeshes(viewProjection, cameraPosition);
     drawParticles(viewProjection, view);
     gl::Disable(GL_DEPTH_TEST);
+}
+
+// A mesh deep in the fog is drawn in the fog's colour, and where the fog is the sky's colour
+// that is the sky behind it: it need not be drawn. Where they differ its outline would show.
+float WorldRenderer::fogReach() const {
+    const Atmosphere& settings = atmosphere_;
+    if (settings.fogDensity <= 0.f || rgb(settings.fog) != rgb(settings.sky)) return 0.f;
+    return kFogHides / settings.fogDensity;
 }
 
 void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
@@ -587,58 +618,91 @@ void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
 }
 
 // Every batch's instanced draw, with whichever program is in use; the shadow map's pass needs
-// only their triangles, the picture's their surfaces too.
+// only their triangles, the picture's their surfaces too. The picture leaves out the inside of
+// closed shapes and models, turned away from the camera and hidden by their front: a software
+// rasteriser pays for every triangle it is sent. The shadows are cast by both sides.
 void WorldRenderer::drawBatches(bool withSurfaces) {
     // The primitives have no colours of their own: white, which leaves the material's.
     gl::VertexAttrib4f(9, 1.f, 1.f, 1.f, 1.f);
     for (const MeshBatch& batch : batches_) {
-        if (batch.instances.empty()) continue;
+        if (batch.sent[0].count == 0 && batch.sent[1].count == 0) continue;
         if (withSurfaces) bindSurfaces(batch);
-        gl::BindVertexArray(batch.vertexArray);
-        gl::DrawElementsInstanced(GL_TRIANGLES, batch.geometry->indexCount,
-                                  batch.geometry->indexType, nullptr,
-                                  static_cast<GLsizei>(batch.instances.size() / kInstanceFloats));
+        const bool outsideOnly = withSurfaces && !showsBothSides(batch.shape, batch.model);
+        for (std::size_t mirrored = 0; mirrored < batch.sent.size(); ++mirrored) {
+            const SentInstances& sent = batch.sent[mirrored];
+            if (sent.count == 0) continue;
+            if (outsideOnly) {
+                gl::Enable(GL_CULL_FACE);
+                // The view turns the world's z round, so a face counter-clockwise from outside
+                // shows clockwise on the screen; a mirrored one turns back again.
+                gl::FrontFace(mirrored ? GL_CCW : GL_CW);
+            } else {
+                gl::Disable(GL_CULL_FACE);
+            }
+            gl::BindVertexArray(sent.vertexArray);
+            gl::DrawElementsInstanced(GL_TRIANGLES, batch.geometry->indexCount,
+                                      batch.geometry->indexType, nullptr, sent.count);
+        }
     }
+    gl::Disable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
     gl::BindVertexArray(0);
     gl::ActiveTexture(GL_TEXTURE0);  // where the UI binds its own
 }
 
-// A batch's vertex array: its shape's or model's triangles, and its own instances, so every
-// batch of a frame is sent once and can be drawn more than once.
-void WorldRenderer::prepareBatch(MeshBatch& batch) {
+// A vertex array over a batch's shape's or model's triangles and the instances in `sent`.
+void WorldRenderer::pointArray(SentInstances& sent, const Geometry& geometry, bool model) {
+    if (!sent.vertexArray) {
+        gl::GenVertexArrays(1, &sent.vertexArray);
+        gl::GenBuffers(1, &sent.instanceBuffer);
+    }
+    if (sent.arrayReads == geometry.vertexBuffer) return;
+    gl::BindVertexArray(sent.vertexArray);
+    const int stride = model ? Model::kVertexFloats : PrimitiveMesh::kVertexFloats;
+    gl::BindBuffer(GL_ARRAY_BUFFER, geometry.vertexBuffer);
+    gl::floatAttribute(0, 3, stride, 0, false);
+    gl::floatAttribute(1, 3, stride, 3, false);
+    gl::floatAttribute(8, 2, stride, 6, false);
+    // A model brings its own colours; a shape's come from the white set for every draw.
+    if (model) gl::floatAttribute(9, 4, stride, 8, false);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBuffer);
+    gl::BindBuffer(GL_ARRAY_BUFFER, sent.instanceBuffer);
+    for (int column = 0; column < 4; ++column)
+        gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4, true);
+    gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
+    gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
+    gl::floatAttribute(10, 1, kInstanceFloats, 21, true);
+    gl::BindVertexArray(0);
+    sent.arrayReads = geometry.vertexBuffer;
+}
+
+// A batch's instances that the next pass may see, sent: those placed as made, then the mirrored.
+void WorldRenderer::prepareBatch(MeshBatch& batch, const ViewVolume& seen) {
     const Geometry& geometry =
         batch.model ? geometryOf(*batch.model) : shapes_[static_cast<std::size_t>(batch.shape)];
     batch.geometry = &geometry;
-    if (!batch.vertexArray) {
-        gl::GenVertexArrays(1, &batch.vertexArray);
-        gl::GenBuffers(1, &batch.instanceBuffer);
+    for (std::vector<float>& sent : sentInstances_)
+        sent.clear();
+    for (auto at = batch.instances.begin(); at != batch.instances.end(); at += kInstanceFloats) {
+        const glm::mat4 model = glm::make_mat4(&*at);
+        if (!seen.mayShow(geometry.bounds, model)) continue;
+        std::vector<float>& sent = sentInstances_[glm::determinant(glm::mat3(model)) < 0.f];
+        sent.insert(sent.end(), at, at + kInstanceFloats);
     }
-    if (batch.arrayReads != geometry.vertexBuffer) {
-        gl::BindVertexArray(batch.vertexArray);
-        const int stride = batch.model ? Model::kVertexFloats : PrimitiveMesh::kVertexFloats;
-        gl::BindBuffer(GL_ARRAY_BUFFER, geometry.vertexBuffer);
-        gl::floatAttribute(0, 3, stride, 0, false);
-        gl::floatAttribute(1, 3, stride, 3, false);
-        gl::floatAttribute(8, 2, stride, 6, false);
-        // A model brings its own colours; a shape's come from the white set for every draw.
-        if (batch.model) gl::floatAttribute(9, 4, stride, 8, false);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.indexBuffer);
-        gl::BindBuffer(GL_ARRAY_BUFFER, batch.instanceBuffer);
-        for (int column = 0; column < 4; ++column)
-            gl::floatAttribute(static_cast<GLuint>(2 + column), 4, kInstanceFloats, column * 4,
-                               true);
-        gl::floatAttribute(6, 4, kInstanceFloats, 16, true);
-        gl::floatAttribute(7, 1, kInstanceFloats, 20, true);
-        gl::floatAttribute(10, 1, kInstanceFloats, 21, true);
-        gl::BindVertexArray(0);
-        batch.arrayReads = geometry.vertexBuffer;
+    for (std::size_t mirrored = 0; mirrored < batch.sent.size(); ++mirrored) {
+        SentInstances& sent = batch.sent[mirrored];
+        sent.count = static_cast<GLsizei>(sentInstances_[mirrored].size() / kInstanceFloats);
+        if (sent.count == 0) continue;
+        pointArray(sent, geometry, batch.model != nullptr);
+        upload(sent.instanceBuffer, sentInstances_[mirrored]);
     }
-    upload(batch.instanceBuffer, batch.instances);
 }
 
-void WorldRenderer::prepareBatches() {
+void WorldRenderer::prepareBatches(const ViewVolume& seen) {
     for (MeshBatch& batch : batches_) {
-        if (!batch.instances.empty()) prepareBatch(batch);
+        for (SentInstances& sent : batch.sent)
+            sent.count = 0;
+        if (!batch.instances.empty()) prepareBatch(batch, seen);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Hash.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/ViewVolume.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/ShadowMap.h"
@@ -86,6 +87,7 @@ private:
         GLuint indexBuffer = 0;
         GLsizei indexCount = 0;
         GLenum indexType = GL_UNSIGNED_SHORT;
+        BoundingSphere bounds;
     };
     // A model's triangles, sent to GL when a frame first shows the model, and again should the
     // model by that name be loaded anew (another run).
@@ -93,9 +95,18 @@ private:
         const Model* uploaded = nullptr;
         Geometry geometry;
     };
+    // Of a batch's instances, those the pass drawing next may see: a vertex array over the
+    // batch's triangles and the instances' own buffer, both made at the first draw.
+    struct SentInstances {
+        GLuint vertexArray = 0;
+        GLuint instanceBuffer = 0;
+        GLuint arrayReads = 0;  // the vertex buffer the vertex array was pointed at
+        GLsizei count = 0;
+    };
     // The meshes of one shape or model drawn with one texture and normal map (either may be
-    // none). A batch stays once made, emptied each frame, so a frame like the last makes nothing;
-    // its vertex array and instance buffer are made at its first draw.
+    // none). A batch stays once made, emptied each frame, so a frame like the last makes nothing.
+    // Mirrored instances (a left arm placed as a right one scaled by -1) are sent apart: their
+    // triangles turn the other way round on the screen, and only the outside is drawn.
     struct MeshBatch {
         PrimitiveShape shape;
         const Model* model;  // none: the shape
@@ -103,16 +114,18 @@ private:
         const Texture* normalMap;
         std::vector<float> instances;
         const Geometry* geometry = nullptr;
-        GLuint vertexArray = 0;
-        GLuint instanceBuffer = 0;
-        GLuint arrayReads = 0;  // the vertex buffer the vertex array was pointed at
+        std::array<SentInstances, 2> sent{};  // as placed, and mirrored
     };
 
     static Geometry buildShape(PrimitiveShape shape);
     const Geometry& geometryOf(const Model& model);
     std::vector<float>& instancesFor(const MeshRenderer& mesh);
-    void prepareBatch(MeshBatch& batch);
-    void prepareBatches();
+    void prepareBatch(MeshBatch& batch, const ViewVolume& seen);
+    void pointArray(SentInstances& sent, const Geometry& geometry, bool model);
+    // Each batch's instances that `seen` may hold, sent for the pass drawing next.
+    void prepareBatches(const ViewVolume& seen);
+    // How far the camera sees through the fog; 0 when the fog never hides all.
+    float fogReach() const;
     void bindSurfaces(const MeshBatch& batch);
     void buildParticleQuad();
     // The `most` lights that show most, of those gathered.
@@ -135,6 +148,7 @@ private:
     // By the model's name, which a frame looks up for each object that shows one.
     std::map<std::string, ModelGeometry, std::less<>> models_;
     std::vector<MeshBatch> batches_;
+    std::array<std::vector<float>, 2> sentInstances_;  // a batch's instances in view, as sent
     SurfaceTextures surfaces_;
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
