@@ -46,18 +46,20 @@ int benchRender(GameSession& session, Display* display, std::ostream& out, std::
         return 2;
     }
     out << renderFigures(session.engine().activeSceneName(), milliseconds,
-                         display->window().width(), display->window().height())
+                         display->window().width(), display->window().height(),
+                         display->renderer().worldSent())
         << "\n";
     return 0;
 }
 
 std::string renderFigures(const std::string& scene, const std::vector<double>& milliseconds,
-                          int width, int height) {
-    char line[160];
+                          int width, int height, const engine::WorldRenderer::SentCounts& sent) {
+    char line[200];
     std::snprintf(line, sizeof line,
-                  "render %s: %zu frames at %d x %d, median %.2f ms, 95th percentile %.2f ms",
+                  "render %s: %zu frames at %d x %d, median %.2f ms, 95th percentile %.2f ms; "
+                  "%d draws of %zu triangles",
                   scene.c_str(), milliseconds.size(), width, height, percentile(milliseconds, 0.5),
-                  percentile(milliseconds, 0.95));
+                  percentile(milliseconds, 0.95), sent.draws, sent.triangles);
     return line;
 }
 

@@ -173,7 +173,8 @@ private:
         if (static_cast<int>(benchTimes_.size()) < benchFrames_) return;
         engine::Log::info("page: " + renderFigures(session_->engine().activeSceneName(),
                                                    benchTimes_, display_.window().width(),
-                                                   display_.window().height()));
+                                                   display_.window().height(),
+                                                   display_.renderer().worldSent()));
     }
 
     // The line a test of the page waits for: each scene once it has run its first frame.

@@ -55,7 +55,7 @@ namespace engine::gl {
     GL(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                               \
     GL(PFNGLDRAWBUFFERSPROC, DrawBuffers) GL(PFNGLREADBUFFERPROC, ReadBuffer)                 \
     GL(PFNGLPOLYGONOFFSETPROC, PolygonOffset) GL(PFNGLCULLFACEPROC, CullFace)                 \
-    GL(PFNGLFRONTFACEPROC, FrontFace)
+    GL(PFNGLFRONTFACEPROC, FrontFace) GL(PFNGLFLUSHPROC, Flush)
 // clang-format on
 
 #define GRAVELIGHT_GL_DECLARE(type, name) extern type name;

@@ -10,6 +10,9 @@ namespace engine {
 namespace {
 
 constexpr int kRoundSegments = 16;
+// The game's spheres are small glows (bulbs, flames, eyes), whose outline is all that shows: a
+// coarser one halves their triangles, which a software rasteriser pays for each.
+constexpr int kSphereSegments = 12;
 constexpr float kPi = 3.14159265f;
 
 struct MeshBuilder {
@@ -50,25 +53,27 @@ PrimitiveMesh cube() {
 
 PrimitiveMesh sphere() {
     MeshBuilder b;
-    const int rings = kRoundSegments / 2;
+    const int rings = kSphereSegments / 2;
     for (int ring = 0; ring <= rings; ++ring) {
         const float polar = kPi * static_cast<float>(ring) / rings;
-        for (int segment = 0; segment <= kRoundSegments; ++segment) {
-            const float azimuth = 2.f * kPi * static_cast<float>(segment) / kRoundSegments;
+        for (int segment = 0; segment <= kSphereSegments; ++segment) {
+            const float azimuth = 2.f * kPi * static_cast<float>(segment) / kSphereSegments;
             const glm::vec3 normal{std::sin(polar) * std::cos(azimuth), std::cos(polar),
                                    std::sin(polar) * std::sin(azimuth)};
             b.vertex(normal * 0.5f, normal,
-                     {static_cast<float>(segment) / kRoundSegments,
+                     {static_cast<float>(segment) / kSphereSegments,
                       1.f - static_cast<float>(ring) / rings});
         }
     }
-    const int row = kRoundSegments + 1;
+    const int row = kSphereSegments + 1;
     for (int ring = 0; ring < rings; ++ring) {
-        for (int segment = 0; segment < kRoundSegments; ++segment) {
+        for (int segment = 0; segment < kSphereSegments; ++segment) {
             const auto a = static_cast<std::uint16_t>(ring * row + segment);
             const auto c = static_cast<std::uint16_t>(a + row);
-            b.triangle(a, static_cast<std::uint16_t>(a + 1), c);
-            b.triangle(static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(c + 1), c);
+            // The rows at the poles are fans: their other triangle would have no area.
+            if (ring > 0) b.triangle(a, static_cast<std::uint16_t>(a + 1), c);
+            if (ring < rings - 1)
+                b.triangle(static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(c + 1), c);
         }
     }
     return b.mesh;

@@ -42,6 +42,8 @@ public:
     void readPixels(int width, int height, std::vector<std::uint8_t>& pixels) const;
     // Waits until the GPU is done with the frame: what a frame time measures.
     void finish() const;
+    // What the last frame's world sent to be drawn.
+    const WorldRenderer::SentCounts& worldSent() const { return world_.sentCounts(); }
 
 private:
     void gather(const SceneObject& object, const glm::mat4& parent, double now);

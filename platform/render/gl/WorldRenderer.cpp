@@ -564,6 +564,7 @@ void WorldRenderer::draw(const Camera* camera, const glm::vec3& cameraPosition,
                          const glm::mat4& view, int width, int height, RenderQuality quality) {
     const Atmosphere& settings = atmosphere_;
     const bool high = quality == RenderQuality::High;
+    sentCounts_ = {};
     if (camera) {
         choosePointLights(cameraPosition, view, high ? kMaxPointLights : kLowPointLights);
         if (high && shadowLight_ >= 0 && shadowsReady()) {
@@ -621,11 +622,19 @@ void WorldRenderer::setLightUniforms(const glm::vec3& cameraPosition) const {
 // only their triangles, the picture's their surfaces too. The picture leaves out the inside of
 // closed shapes and models, turned away from the camera and hidden by their front: a software
 // rasteriser pays for every triangle it is sent. The shadows are cast by both sides.
+// Halfway through the picture's triangles GL is told to start: a software rasteriser sets up
+// every triangle on this thread and fills none before it starts, so the first half is filled on
+// its own threads while the second is set up.
 void WorldRenderer::drawBatches(bool withSurfaces) {
     // The primitives have no colours of their own: white, which leaves the material's.
     gl::VertexAttrib4f(9, 1.f, 1.f, 1.f, 1.f);
+    bool started = !withSurfaces;
     for (const MeshBatch& batch : batches_) {
         if (batch.sent[0].count == 0 && batch.sent[1].count == 0) continue;
+        if (!started && sentCounts_.triangles * 2 >= preparedTriangles_) {
+            gl::Flush();
+            started = true;
+        }
         if (withSurfaces) bindSurfaces(batch);
         const bool outsideOnly = withSurfaces && !showsBothSides(batch.shape, batch.model);
         for (std::size_t mirrored = 0; mirrored < batch.sent.size(); ++mirrored) {
@@ -642,6 +651,10 @@ void WorldRenderer::drawBatches(bool withSurfaces) {
             gl::BindVertexArray(sent.vertexArray);
             gl::DrawElementsInstanced(GL_TRIANGLES, batch.geometry->indexCount,
                                       batch.geometry->indexType, nullptr, sent.count);
+            if (!withSurfaces) continue;
+            ++sentCounts_.draws;
+            sentCounts_.triangles += static_cast<std::size_t>(batch.geometry->indexCount / 3) *
+                                     static_cast<std::size_t>(sent.count);
         }
     }
     gl::Disable(GL_CULL_FACE);
@@ -699,10 +712,14 @@ void WorldRenderer::prepareBatch(MeshBatch& batch, const ViewVolume& seen) {
 }
 
 void WorldRenderer::prepareBatches(const ViewVolume& seen) {
+    preparedTriangles_ = 0;
     for (MeshBatch& batch : batches_) {
         for (SentInstances& sent : batch.sent)
             sent.count = 0;
-        if (!batch.instances.empty()) prepareBatch(batch, seen);
+        if (batch.instances.empty()) continue;
+        prepareBatch(batch, seen);
+        preparedTriangles_ += static_cast<std::size_t>(batch.geometry->indexCount / 3) *
+                              static_cast<std::size_t>(batch.sent[0].count + batch.sent[1].count);
     }
 }
 

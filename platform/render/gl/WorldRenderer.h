@@ -59,6 +59,14 @@ public:
     void draw(const Camera* camera, const glm::vec3& cameraPosition, const glm::mat4& view,
               int width, int height, RenderQuality quality);
 
+    // What the last frame's picture sent to be drawn, for the render benchmark: the shadows'
+    // pass and the particles aside.
+    struct SentCounts {
+        int draws = 0;
+        std::size_t triangles = 0;
+    };
+    const SentCounts& sentCounts() const { return sentCounts_; }
+
 private:
     static constexpr int kShapeCount = 5;
     static constexpr int kMaxPointLights = 8;
@@ -149,6 +157,8 @@ private:
     std::map<std::string, ModelGeometry, std::less<>> models_;
     std::vector<MeshBatch> batches_;
     std::array<std::vector<float>, 2> sentInstances_;  // a batch's instances in view, as sent
+    SentCounts sentCounts_;
+    std::size_t preparedTriangles_ = 0;  // the triangles the pass drawing next was sent
     SurfaceTextures surfaces_;
     GLuint particleArray_ = 0;
     GLuint particleQuad_ = 0;
