@@ -416,11 +416,12 @@ FLOAT, UNSIGNED_SHORT, UNSIGNED_INT = 5126, 5123, 5125
 ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
 
 
-# The models with surfaces seen from behind: the figures' open hems and sleeves and the hands'
-# open wrists (a figure's parts turn every way), the well's and the bucket's inner walls. Their
+# The models with surfaces seen from behind: the figures' open hems and sleeves, the player's
+# forearms cut by the view's near side (a figure's parts turn every way), the well's and the
+# bucket's inner walls. Their
 # glTF material is double-sided; every other model is closed and drawn from outside only.
 DOUBLE_SIDED_PARTS = ("_torso", "_head", "_arm", "_leg")
-DOUBLE_SIDED = {"hands", "well", "bucket"}
+DOUBLE_SIDED = {"hands", "gun_hand", "lantern_hand", "axe_hand", "well", "bucket"}
 
 
 def double_sided(name):
@@ -761,6 +762,27 @@ def hands():
     return join(*pieces)
 
 
+def gripping_hand(wrist, elbow, turn=(0.0, 0.0, 0.0)):
+    """The player's right hand closed round a grip that runs along y through the origin (turned
+    by `turn`, degrees about x, y and z, to lie along a held item's grip), and its forearm from
+    `wrist` back to `elbow` (past the view's near side, so its end never shows), the sleeve over
+    its far half. Each held item's hand is a model of its own, placed with the item."""
+    fist = [bevel_box((0.050, 0.085, 0.064), 0.014, (0.0, 0.0, -0.004), SKIN)]
+    for k in range(4):  # the fingers' knuckles along the front of the grip
+        fist.append(bevel_box((0.018, 0.020, 0.022), 0.005,
+                              (0.018, 0.030 - k * 0.020, 0.030), SKIN))
+    fist.append(bevel_box((0.018, 0.020, 0.036), 0.006, (-0.024, 0.034, 0.008), SKIN).at(
+        ry=-10))  # the thumb over the top, along the item
+    fist = join(*fist).at(rx=turn[0]).at(ry=turn[1]).at(rz=turn[2])
+    wrist, elbow = np.asarray(wrist, float), np.asarray(elbow, float)
+    cuff = wrist + (elbow - wrist) * 0.22
+    forearm = rod(tuple(wrist), tuple(cuff), 0.028, 7, SKIN, end_radius=0.033)
+    sleeve = join(cylinder(0.040, 0.025, 7, (0.14, 0.15, 0.14)),
+                  cylinder(0.043, 1.0, 7, SLEEVE, y=0.025))
+    sleeve = between(sleeve, tuple(cuff), tuple(elbow))
+    return join(fist, forearm, sleeve)
+
+
 def gun():
     """A pistol: the grip at the origin, the barrel forward."""
     slide = bevel_box((0.032, 0.034, 0.20), 0.006, (0, 0.055, 0.05), METAL)
@@ -773,6 +795,12 @@ def gun():
     sights = join(box((0.006, 0.008, 0.006), (0, 0.076, 0.14), IRON),
                   box((0.014, 0.008, 0.006), (0, 0.076, -0.04), IRON))
     return join(slide, frame, grip, guard, trigger, muzzle, sights)
+
+
+def gun_hand():
+    """The hand round the pistol's grip (placed as the gun is), its forearm down to the right."""
+    hand = gripping_hand((0.0, -0.03, -0.03), (0.07, -0.16, -0.46)).at(0, -0.025, 0)
+    return hand.at(rx=-14)  # as the grip leans
 
 
 def lantern():
@@ -794,6 +822,12 @@ def lantern():
     return join(*pieces)
 
 
+def lantern_hand():
+    """The hand the lantern hangs from, its fist round the handle's top (along x) at the origin
+    and its forearm reaching back and down out of view; placed mirrored, it is the left hand."""
+    return gripping_hand((0.01, -0.02, -0.03), (0.17, -0.34, -0.22), turn=(0, 0, 90))
+
+
 def axe():
     """A wood-axe held at the grip, its head at the far end of the haft."""
     haft = rod((0, 0, -0.08), (0, 0.0, 0.55), 0.016, 6, WOOD, end_radius=0.014)
@@ -805,6 +839,11 @@ def axe():
                     (0.08, 0.13)], 0.016, CHROME).at(ry=90).at(0, 0.02, 0.53)
     back = box((0.028, 0.04, 0.035), (0, -0.045, 0.53), IRON)
     return join(haft, head_block, blade, edge, back)
+
+
+def axe_hand():
+    """The hand near the axe's haft end (placed as the axe is), the forearm on along its line."""
+    return gripping_hand((0.0, -0.01, -0.05), (0.03, -0.10, -0.50), turn=(90, 0, 0))
 
 
 # --------------------------------------------------------------------------------------------
@@ -1210,8 +1249,11 @@ def models():
         made[body + "_leg"] = leg(body)
     made["hands"] = hands()
     made["gun"] = gun()
+    made["gun_hand"] = gun_hand()
     made["lantern"] = lantern()
+    made["lantern_hand"] = lantern_hand()
     made["axe"] = axe()
+    made["axe_hand"] = axe_hand()
     made.update(props())
     return made
 

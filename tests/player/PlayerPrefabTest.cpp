@@ -158,11 +158,13 @@ TEST_F(PlayerPrefabTest, ASwitchLowersAndRaisesTheArmsAndAShotKicksTheGun) {
 }
 
 // Where a held item shows: the screen rectangle around the corners of its pieces' boxes (a
-// model's own bounds, a primitive's unit box).
+// model's own bounds, a primitive's unit box). The hand holding it is left out: its forearm
+// reaches in from beyond the screen's edge.
 engine::ScreenRect onScreen(const engine::SceneObject& item, const engine::Camera& eye) {
     constexpr float kFar = std::numeric_limits<float>::max();
     engine::ScreenRect rect{{kFar, kFar}, {-kFar, -kFar}};
     for (const auto* piece : item.getComponentsInChildren<engine::MeshRenderer>()) {
+        if (piece->object().name() == "Hand") continue;
         const glm::vec3 low = piece->mesh ? piece->mesh->boundsMin : glm::vec3(-0.5f);
         const glm::vec3 high = piece->mesh ? piece->mesh->boundsMax : glm::vec3(0.5f);
         for (int corner = 0; corner < 8; ++corner) {
