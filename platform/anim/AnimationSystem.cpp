@@ -7,6 +7,7 @@
 #include "platform/anim/Tween.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 namespace engine {
 
@@ -55,6 +56,20 @@ AnimationSystem::Posed& AnimationSystem::posedFor(SceneObject& target) {
                                      .restRotation = at.localRotation()});
 }
 
+// The main camera is looked for again twice a second, or at once when the one found is gone or
+// put away: the search walks every object of the scene, too much for every frame of a crowd.
+void AnimationSystem::findViewer() {
+    constexpr int kLookEvery = 30;
+    const Camera* camera = viewerCamera_.get();
+    if (!camera || !camera->isActiveAndEnabled() || ++framesSinceLook_ >= kLookEvery) {
+        viewerCamera_ = Camera::main();
+        camera = viewerCamera_.get();
+        framesSinceLook_ = 0;
+    }
+    viewer_ = camera ? Viewer{true, camera->transform().position(), camera->transform().forward()}
+                     : Viewer{};
+}
+
 void AnimationSystem::animate() {
     // By index: a tween's last step may play another tween, which joins the list.
     for (std::size_t i = 0; i < playing_.size(); ++i) {
@@ -76,24 +91,32 @@ void AnimationSystem::animateClips() {
         Animator* animator = animators_[i].get();
         if (animator && animator->isActiveAndEnabled()) animator->advanceClips(Time::deltaTime());
     }
+    findViewer();
     for (std::size_t i = 0; i < rigs_.size(); ++i) {
         FigureRig* rig = rigs_[i].get();
         if (rig && rig->isActiveAndEnabled()) rig->advance(Time::deltaTime());
     }
+    bool targetGone = false;
     for (const Posed& posed : posed_) {
-        if (!posed.target) continue;
+        SceneObject* target = posed.target.get();
+        if (!target) {
+            targetGone = true;
+            continue;
+        }
         // A pose left as it was keeps the transform's change stamp, so a still target costs
         // what caches its world pose nothing.
-        Transform& at = posed.target->transform();
+        Transform& at = target->transform();
         const glm::vec3 position = posed.restPosition + posed.position;
         const glm::quat rotation =
-            glm::normalize(posed.restRotation * quatFromEuler(posed.rotation));
+            posed.rotation == glm::vec3(0.f)
+                ? posed.restRotation
+                : glm::normalize(posed.restRotation * quatFromEuler(posed.rotation));
         if (at.localPosition() != position) at.setLocalPosition(position);
         if (at.localRotation() != rotation) at.setLocalRotation(rotation);
     }
     std::erase_if(animators_, [](const Ref<Animator>& entry) { return !entry; });
     std::erase_if(rigs_, [](const Ref<FigureRig>& entry) { return !entry; });
-    if (std::erase_if(posed_, [](const Posed& entry) { return !entry.target; }) > 0) {
+    if (targetGone && std::erase_if(posed_, [](const Posed& entry) { return !entry.target; }) > 0) {
         posedAt_.clear();
         for (std::size_t i = 0; i < posed_.size(); ++i)
             posedAt_[posed_[i].target.get()] = i;

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Animator;
+class Camera;
 class FigureRig;
 class SceneObject;
 class Tween;
@@ -25,7 +26,7 @@ class Tween;
 // Clips move their targets by offsets from the pose each target had when a clip first moved it,
 // and the offsets of every clip on one target add up: the arms lowering for a switch and the gun
 // kicking from a shot both show on the gun. A target belongs to the clips from then on; nothing
-// else should move it.
+// else should move it. A figure's rig poses its own parts, which no clip moves.
 class AnimationSystem : public System {
 public:
     static constexpr SystemOrder order = SystemOrder::Animation;
@@ -41,6 +42,15 @@ public:
     void offset(SceneObject& target, const glm::vec3& position, const glm::vec3& rotation);
     void animate() override;
 
+    // Where this frame's figures are seen from: the main camera's place and facing, found once a
+    // frame. With no camera (a headless test of one figure) `present` is false.
+    struct Viewer {
+        bool present = false;
+        glm::vec3 position{0.f};
+        glm::vec3 forward{0.f, 0.f, 1.f};
+    };
+    const Viewer& viewer() const { return viewer_; }
+
 private:
     struct Posed {
         Ref<SceneObject> target;
@@ -52,12 +62,16 @@ private:
 
     Posed& posedFor(SceneObject& target);
     void animateClips();
+    void findViewer();
 
     std::vector<Ref<Tween>> playing_;
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<FigureRig>> rigs_;
     std::vector<Posed> posed_;
     std::unordered_map<const SceneObject*, std::size_t> posedAt_;
+    Viewer viewer_;
+    Ref<Camera> viewerCamera_;
+    int framesSinceLook_ = 0;
 };
 
 }  // namespace engine

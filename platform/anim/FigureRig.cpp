@@ -8,7 +8,6 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/Ease.h"
 #include "platform/core/Transform.h"
 
 namespace engine {
@@ -39,13 +38,46 @@ constexpr float kFlinchHold = 0.1f;
 constexpr float kFlinchOut = 0.45f;
 // As long as the AI's fall from standing to lying, so the limbs go slack as the body drops.
 constexpr float kFallSeconds = 0.6f;
+// A figure in front of the camera and nearer than this is posed every frame; one behind it or
+// further off about every this many seconds, where a stiffer step does not show.
+constexpr float kEveryFrameWithin = 20.f;
+constexpr float kUnseenPoseEvery = 0.2f;
+// A figure this far behind the camera's plane still shows at the side of a wide view.
+constexpr float kBehindStillSeen = 2.f;
+
+// The sine of `cycles` whole turns, to about four millionths: a crowd poses thousands of parts a
+// frame, and the game's exact sine (the same to the last bit on every build) costs several
+// times this polynomial, which needs no such care for what only shows. Only +, - and * on
+// floats, so it too gives the same on every build.
+float wave(float cycles) {
+    constexpr float kHalfTurn = 3.14159265f;
+    float x = kTau * (cycles - std::floor(cycles + 0.5f));  // within half a turn either way
+    if (x > 0.5f * kHalfTurn) x = kHalfTurn - x;
+    if (x < -0.5f * kHalfTurn) x = -kHalfTurn - x;
+    const float x2 = x * x;
+    return x * (1.f + x2 * (-1.f / 6.f +
+                            x2 * (1.f / 120.f + x2 * (-1.f / 5040.f + x2 * (1.f / 362880.f)))));
+}
+
+// A turn of `degrees` about each of a part's own axes, as the transforms compose Euler angles
+// (about y, then x, then z).
+glm::quat partTurn(const glm::vec3& degrees) {
+    const glm::vec3 halfCycles = degrees / 720.f;
+    const auto about = [](float half, const glm::vec3& axis) {
+        return glm::quat(wave(half + 0.25f), axis * wave(half));
+    };
+    return glm::normalize(about(halfCycles.y, {0.f, 1.f, 0.f}) *
+                          about(halfCycles.x, {1.f, 0.f, 0.f}) *
+                          about(halfCycles.z, {0.f, 0.f, 1.f}));
+}
 
 float approach(float value, float target, float step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
 
+// The in-and-out sine ease, from 0 to 1 as x goes from 0 to 1.
 float smooth(float x) {
-    return applyEase(Ease::InOutSine, std::clamp(x, 0.f, 1.f));
+    return 0.5f - 0.5f * wave(0.5f * std::clamp(x, 0.f, 1.f) + 0.25f);
 }
 
 // 0 before it starts and after `out`; up over `in`, held until `hold`, down until `out`.
@@ -114,19 +146,42 @@ void FigureRig::onEnable() {
 }
 
 void FigureRig::advance(float seconds) {
-    if (!placed_) {
-        placed_ = true;
-        animator_ = object().getComponentInParent<Animator>();
-        lastPosition_ = transform().position();
-        motion_.time = 10.f * headStart(lastPosition_);
-        motion_.phase = headStart(lastPosition_);
-    }
-    if (seconds > 0.f) {
-        readParameters(seconds);
-        rouse(seconds);
-        follow(seconds);
+    if (!placed_) place();
+    unposed_ += seconds;
+    if (posed_ && (unposed_ <= 0.f || !duePose())) return;
+    const float step = std::max(unposed_, 0.f);
+    unposed_ = 0.f;
+    if (step > 0.f) {
+        readParameters(step);
+        rouse(step);
+        follow(step);
     }
     apply(poseFor(motion_));
+    posed_ = true;
+}
+
+void FigureRig::place() {
+    placed_ = true;
+    animator_ = object().getComponentInParent<Animator>();
+    lastPosition_ = transform().position();
+    motion_.time = 10.f * headStart(lastPosition_);
+    motion_.phase = headStart(lastPosition_);
+    // Each unseen figure keeps a beat of its own, so a crowd's poses spread over the frames.
+    unseenPoseEvery_ = kUnseenPoseEvery * (0.5f + headStart(lastPosition_));
+    const Ref<SceneObject>* parts[] = {&torso, &head, &leftArm, &rightArm, &leftLeg, &rightLeg};
+    for (std::size_t i = 0; i < rests_.size(); ++i) {
+        if (SceneObject* part = parts[i]->get())
+            rests_[i] = {part->transform().localPosition(), part->transform().localRotation()};
+    }
+}
+
+bool FigureRig::duePose() const {
+    const AnimationSystem::Viewer& viewer = AnimationSystem::current().viewer();
+    if (!viewer.present) return true;
+    const glm::vec3 fromViewer = transform().position() - viewer.position;
+    const bool inFront = glm::dot(fromViewer, viewer.forward) > -kBehindStillSeen;
+    const bool near = glm::dot(fromViewer, fromViewer) < kEveryFrameWithin * kEveryFrameWithin;
+    return (inFront && near) || unposed_ >= unseenPoseEvery_;
 }
 
 void FigureRig::readParameters(float seconds) {
@@ -176,11 +231,11 @@ void FigureRig::follow(float seconds) {
 FigurePose FigureRig::poseFor(const FigureMotion& m) const {
     FigurePose p;
     // +1 with the left foot forward, -1 with the right; each foot lands at either end.
-    const float step = std::sin(kTau * m.phase);
+    const float step = wave(m.phase);
     const float walk = m.moving * (1.f - m.running);
     const float run = m.moving * m.running;
     const float still = 1.f - m.moving;
-    const float breath = std::sin(kTau * 0.25f * m.time);
+    const float breath = wave(0.25f * m.time);
 
     const float legSwing = 26.f * walk + 40.f * run;
     p.leftLeg.x = -legSwing * step;
@@ -196,16 +251,16 @@ FigurePose FigureRig::poseFor(const FigureMotion& m) const {
     // The body leans into a run, dips between footfalls and rolls over onto each foot.
     p.torso.x = 4.f * walk + 10.f * run + 0.08f * held + 1.2f * breath * still;
     p.torso.y = -5.f * step * m.moving;
-    p.torso.z = lurch * (step * m.moving + 0.35f * std::sin(kTau * 0.31f * m.time) * still);
-    p.rise = -(0.02f * walk + 0.04f * run) * (0.5f - 0.5f * std::cos(2.f * kTau * m.phase)) -
+    p.torso.z = lurch * (step * m.moving + 0.35f * wave(0.31f * m.time) * still);
+    p.rise = -(0.02f * walk + 0.04f * run) * (0.5f - 0.5f * wave(2.f * m.phase + 0.25f)) -
              0.03f * limp * std::max(0.f, -step) * m.moving;
     p.head.x = -0.5f * p.torso.x;
-    p.head.z = -0.6f * lurch * step * m.moving +
-               0.8f * lurch * std::sin(kTau * 0.19f * m.time + 1.f) * still;
+    p.head.z =
+        -0.6f * lurch * step * m.moving + 0.8f * lurch * wave(0.19f * m.time + 1.f / kTau) * still;
 
     if (beckon) {
         const float waving = still * (1.f - m.roused);
-        p.rightArm.x += (-70.f + 20.f * std::sin(kTau * 0.8f * m.time)) * waving;
+        p.rightArm.x += (-70.f + 20.f * wave(0.8f * m.time)) * waving;
         p.rightArm.z -= 10.f * waving;
         p.head.z += 6.f * waving;
     }
@@ -229,15 +284,26 @@ FigurePose FigureRig::poseFor(const FigureMotion& m) const {
 }
 
 void FigureRig::apply(const FigurePose& pose) {
-    AnimationSystem& animation = AnimationSystem::current();
     const glm::vec3 still(0.f);
     const glm::vec3 settled(0.f, 0.f, -pose.settle);
-    if (torso) animation.offset(*torso, settled + glm::vec3(0.f, pose.rise, 0.f), pose.torso);
-    if (head) animation.offset(*head, still, pose.head);
-    if (leftArm) animation.offset(*leftArm, still, pose.leftArm);
-    if (rightArm) animation.offset(*rightArm, still, pose.rightArm);
-    if (leftLeg) animation.offset(*leftLeg, settled, pose.leftLeg);
-    if (rightLeg) animation.offset(*rightLeg, settled, pose.rightLeg);
+    posePart(torso.get(), rests_[0], settled + glm::vec3(0.f, pose.rise, 0.f), pose.torso);
+    posePart(head.get(), rests_[1], still, pose.head);
+    posePart(leftArm.get(), rests_[2], still, pose.leftArm);
+    posePart(rightArm.get(), rests_[3], still, pose.rightArm);
+    posePart(leftLeg.get(), rests_[4], settled, pose.leftLeg);
+    posePart(rightLeg.get(), rests_[5], settled, pose.rightLeg);
+}
+
+// A pose left as it was keeps the part's change stamp, so a still figure costs what caches its
+// parts' world poses nothing.
+void FigureRig::posePart(SceneObject* part, const Rest& rest, const glm::vec3& move,
+                         const glm::vec3& degrees) const {
+    if (!part) return;
+    Transform& at = part->transform();
+    const glm::vec3 position = rest.position + move;
+    const glm::quat rotation = glm::normalize(rest.rotation * partTurn(degrees));
+    if (at.localPosition() != position) at.setLocalPosition(position);
+    if (at.localRotation() != rotation) at.setLocalRotation(rotation);
 }
 
 }  // namespace engine

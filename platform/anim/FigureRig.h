@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Registry.h"
@@ -46,6 +49,11 @@ struct FigureMotion {
 //
 // The pose is a function of the motion alone and the motion advances only on game time, so a
 // paused game holds every figure and the same run poses them the same way.
+//
+// A crowd poses thousands of parts: a figure the camera sees near is posed every frame, one
+// behind the camera or far off a few times a second (spread over the frames by where it
+// stands), catching up with the time it missed. Without a camera every figure is posed each
+// frame.
 class FigureRig : public Behaviour {
 public:
     Ref<SceneObject> torso;
@@ -67,8 +75,7 @@ public:
     bool beckon = false;
 
     void onEnable() override;
-    // One frame of `seconds` game time: the animation phase's call, which hands each part's
-    // offsets to the animation.
+    // One frame of `seconds` game time: the animation phase's call, which poses the parts.
     void advance(float seconds);
 
     static void reflect(Reflector<FigureRig>& r);
@@ -78,11 +85,26 @@ private:
     void follow(float seconds);
     void readParameters(float seconds);
     void rouse(float seconds);
+    void place();
+    // Whether the time not yet posed is due to be, for where the camera sees the figure from.
+    bool duePose() const;
     void apply(const FigurePose& pose);
+
+    // A part as the scene placed it: its pose is an offset from this.
+    struct Rest {
+        glm::vec3 position{0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    };
+    void posePart(SceneObject* part, const Rest& rest, const glm::vec3& move,
+                  const glm::vec3& degrees) const;
 
     FigureMotion motion_;
     Ref<Animator> animator_;
     bool placed_ = false;
+    bool posed_ = false;
+    float unposed_ = 0.f;  // game seconds since the parts were last posed
+    float unseenPoseEvery_ = 0.f;
+    std::array<Rest, 6> rests_{};  // torso, head, left and right arm, left and right leg
     glm::vec3 lastPosition_{0.f};
     int strikesSeen_ = 0;
     int hitsSeen_ = 0;

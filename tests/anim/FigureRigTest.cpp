@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 namespace engine::testing {
 namespace {
@@ -279,6 +280,51 @@ TEST(FigureRigTest, WithoutAnAnimatorItStandsFromThePoseTheSceneGaveIt) {
     const auto [least, most] = std::minmax_element(lean.begin(), lean.end());
     EXPECT_GT(*most - *least, 1.5f) << "it breathes";
     EXPECT_LT(*most - *least, 3.f);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A figure the camera sees near is posed every frame; one behind the camera, or far ahead, a few
+// times a second.
+TEST(FigureRigTest, FiguresTheCameraCannotSeeCloseArePosedLessOften) {
+    Engine engine;
+    SceneObject& eye = engine.createObject("Eye");
+    eye.setTag("MainCamera");
+    eye.addComponent<Camera>();  // at the origin, looking along +z
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool everyFrame;
+    };
+    const Case cases[] = {
+        {"near, in front", {0.f, 0.f, 6.f}, true},
+        {"near, beside", {5.f, 0.f, -1.f}, true},
+        {"near, behind", {0.f, 0.f, -6.f}, false},
+        {"far, in front", {0.f, 0.f, 45.f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Figure figure(engine, kZombie);
+        figure.root.transform().setLocalPosition(c.at);
+        figure.animator->setBool("isWalking", true);
+        int changes = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            const glm::quat before = figure.leftLeg.transform().localRotation();
+            engine.tick(kStep);
+            changes += figure.leftLeg.transform().localRotation() != before;
+        }
+        if (c.everyFrame) {
+            EXPECT_EQ(changes, 60);
+        } else {
+            EXPECT_GE(changes, 3);
+            EXPECT_LE(changes, 12);
+        }
+        figure.root.setActive(false);
+    }
 }
 
 }  // namespace
