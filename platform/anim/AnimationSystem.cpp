@@ -56,12 +56,14 @@ AnimationSystem::Posed& AnimationSystem::posedFor(SceneObject& target) {
                                      .restRotation = at.localRotation()});
 }
 
-// The main camera is looked for again twice a second, or at once when the one found is gone or
-// put away: the search walks every object of the scene, too much for every frame of a crowd.
+// The main camera is looked for again twice a second, or at once when the one found is put
+// away: the search walks every object of the scene, too much for every frame of a crowd. Until
+// one is found (or after it is gone) every figure is posed every frame.
 void AnimationSystem::findViewer() {
     constexpr int kLookEvery = 30;
     const Camera* camera = viewerCamera_.get();
-    if (!camera || !camera->isActiveAndEnabled() || ++framesSinceLook_ >= kLookEvery) {
+    const bool putAway = camera && !camera->isActiveAndEnabled();
+    if (putAway || ++framesSinceLook_ >= kLookEvery) {
         viewerCamera_ = Camera::main();
         camera = viewerCamera_.get();
         framesSinceLook_ = 0;

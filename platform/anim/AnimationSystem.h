@@ -71,7 +71,7 @@ private:
     std::unordered_map<const SceneObject*, std::size_t> posedAt_;
     Viewer viewer_;
     Ref<Camera> viewerCamera_;
-    int framesSinceLook_ = 0;
+    int framesSinceLook_ = 29;  // the first frame looks
 };
 
 }  // namespace engine

@@ -38,12 +38,18 @@ constexpr float kFlinchHold = 0.1f;
 constexpr float kFlinchOut = 0.45f;
 // As long as the AI's fall from standing to lying, so the limbs go slack as the body drops.
 constexpr float kFallSeconds = 0.6f;
-// A figure in front of the camera and nearer than this is posed every frame; one behind it or
-// further off about every this many seconds, where a stiffer step does not show.
-constexpr float kEveryFrameWithin = 20.f;
+// A figure within the camera's view and nearer than the first distance is posed every frame, one
+// in view within the second thirty times a second (it stands a tenth of the screen high or
+// less); one outside the view or further off about every kUnseenPoseEvery seconds, where a
+// stiffer step does not show. The view is taken as a cone 75 degrees each way round the
+// camera's facing, wider than any screen shows, and a figure within a metre of its side counts
+// as in it, so a turn of the view meets posed figures.
+constexpr float kEveryFrameWithin = 10.f;
+constexpr float kOftenWithin = 30.f;
+constexpr float kOftenPoseEvery = 0.03f;
 constexpr float kUnseenPoseEvery = 0.2f;
-// A figure this far behind the camera's plane still shows at the side of a wide view.
-constexpr float kBehindStillSeen = 2.f;
+constexpr float kViewConeCosine = 0.26f;
+constexpr float kBesideStillSeen = 1.f;
 
 // The sine of `cycles` whole turns, to about four millionths: a crowd poses thousands of parts a
 // frame, and the game's exact sine (the same to the last bit on every build) costs several
@@ -179,9 +185,11 @@ bool FigureRig::duePose() const {
     const AnimationSystem::Viewer& viewer = AnimationSystem::current().viewer();
     if (!viewer.present) return true;
     const glm::vec3 fromViewer = transform().position() - viewer.position;
-    const bool inFront = glm::dot(fromViewer, viewer.forward) > -kBehindStillSeen;
-    const bool near = glm::dot(fromViewer, fromViewer) < kEveryFrameWithin * kEveryFrameWithin;
-    return (inFront && near) || unposed_ >= unseenPoseEvery_;
+    const float distance = glm::length(fromViewer);
+    const bool inView =
+        glm::dot(fromViewer, viewer.forward) > kViewConeCosine * distance - kBesideStillSeen;
+    if (inView && distance < kEveryFrameWithin) return true;
+    return unposed_ >= (inView && distance < kOftenWithin ? kOftenPoseEvery : unseenPoseEvery_);
 }
 
 void FigureRig::readParameters(float seconds) {

@@ -288,8 +288,8 @@ TEST(FigureRigTest, WithoutAnAnimatorItStandsFromThePoseTheSceneGaveIt) {
 namespace engine::testing {
 namespace {
 
-// A figure the camera sees near is posed every frame; one behind the camera, or far ahead, a few
-// times a second.
+// A figure the camera sees near is posed every frame, one it sees further off every other frame;
+// one out of its view (beside or behind it), or far ahead, a few times a second.
 TEST(FigureRigTest, FiguresTheCameraCannotSeeCloseArePosedLessOften) {
     Engine engine;
     SceneObject& eye = engine.createObject("Eye");
@@ -298,13 +298,15 @@ TEST(FigureRigTest, FiguresTheCameraCannotSeeCloseArePosedLessOften) {
     struct Case {
         const char* what;
         glm::vec3 at;
-        bool everyFrame;
+        int fewestPoses, mostPoses;  // in a second of frames
     };
     const Case cases[] = {
-        {"near, in front", {0.f, 0.f, 6.f}, true},
-        {"near, beside", {5.f, 0.f, -1.f}, true},
-        {"near, behind", {0.f, 0.f, -6.f}, false},
-        {"far, in front", {0.f, 0.f, 45.f}, false},
+        {"near, in front", {0.f, 0.f, 6.f}, 60, 60},
+        {"near, toward the view's side", {2.5f, 0.f, 5.f}, 60, 60},
+        {"further off, in front", {0.f, 0.f, 18.f}, 25, 35},
+        {"near, level with the camera at its side", {5.f, 0.f, 0.f}, 3, 12},
+        {"near, behind", {0.f, 0.f, -6.f}, 3, 12},
+        {"far, in front", {0.f, 0.f, 45.f}, 3, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,12 +319,8 @@ TEST(FigureRigTest, FiguresTheCameraCannotSeeCloseArePosedLessOften) {
             engine.tick(kStep);
             changes += figure.leftLeg.transform().localRotation() != before;
         }
-        if (c.everyFrame) {
-            EXPECT_EQ(changes, 60);
-        } else {
-            EXPECT_GE(changes, 3);
-            EXPECT_LE(changes, 12);
-        }
+        EXPECT_GE(changes, c.fewestPoses);
+        EXPECT_LE(changes, c.mostPoses);
         figure.root.setActive(false);
     }
 }
