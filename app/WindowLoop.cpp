@@ -114,6 +114,7 @@ bool WindowLoop::playFrame(int frameLimit) {
     if (frameLimit > 0 && session_.framesRun() >= frameLimit) {
         // The last frame is drawn and left in the back buffer, for a picture of it; one that
         // changed is not on the screen yet.
+        if (!drawLastFrame_) return false;
         if (display_.prepare(session_.engine())) mustDraw_ = true;
         display_.drawPrepared();
         return false;

@@ -35,6 +35,10 @@ public:
     // Plays until the window is closed, the game quits or `frameLimit` fixed steps have run (0:
     // no limit). The last frame drawn is still in the back buffer.
     void run(int frameLimit);
+    // Whether reaching the frame limit draws the last frame into the back buffer, for a picture
+    // of it (the default). A measure of the loop itself leaves that draw out: a player's game
+    // never reaches a frame limit.
+    void drawLastFrameForAPicture(bool draw) { drawLastFrame_ = draw; }
     // One displayed frame of run(): false once the game is over (it left the last frame in the
     // back buffer). The browser's main loop calls it once an animation frame.
     bool playFrame(int frameLimit);
@@ -66,6 +70,7 @@ private:
     Display& display_;
     InputRecorder* recorder_;
     engine::AudioMixer* mixer_ = nullptr;
+    bool drawLastFrame_ = true;
     Clock clock_;
     Wait wait_;
     std::function<void()> firstFrameShown_;

@@ -116,6 +116,9 @@ void measureWindow(benchmark::State& state, const std::string& script, void (*be
     GameSession& session = game.session;
     Display& display = game.display;
     WindowLoop loop(session, display, nullptr);
+    // Each run ends at a frame limit, where the loop would draw one more frame for a picture:
+    // not what a player's game spends.
+    loop.drawLastFrameForAPicture(false);
     if (before) before();
     loop.run(session.framesRun() + kSettlingSteps);
     for (auto _ : state) {
