@@ -8,6 +8,7 @@
 #include "platform/core/FileRead.h"
 #include "platform/core/SceneJson.h"
 #include "platform/render/GltfReader.h"
+#include "platform/render/ViewVolume.h"
 
 namespace engine {
 namespace {
@@ -29,16 +30,9 @@ static_assert(Model::kVertexFloats == GltfMesh::kVertexFloats);
 }();
 
 void growBounds(Model& model) {
-    const std::size_t count = model.vertexCount();
-    if (count == 0) return;
-    model.boundsMin = glm::vec3(model.vertices[0], model.vertices[1], model.vertices[2]);
-    model.boundsMax = model.boundsMin;
-    for (std::size_t v = 1; v < count; ++v) {
-        const float* at = &model.vertices[v * Model::kVertexFloats];
-        const glm::vec3 position(at[0], at[1], at[2]);
-        model.boundsMin = glm::min(model.boundsMin, position);
-        model.boundsMax = glm::max(model.boundsMax, position);
-    }
+    const BoundingBox box = BoundingBox::of(model.vertices, Model::kVertexFloats);
+    model.boundsMin = box.min;
+    model.boundsMax = box.max;
 }
 
 }  // namespace

@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
 namespace engine {
+
+BoundingBox BoundingBox::of(const std::vector<float>& vertices, std::size_t stride) {
+    if (vertices.size() < 3) return {};
+    BoundingBox box{glm::vec3(vertices[0], vertices[1], vertices[2]),
+                    glm::vec3(vertices[0], vertices[1], vertices[2])};
+    for (std::size_t at = stride; at + 2 < vertices.size(); at += stride) {
+        const glm::vec3 position(vertices[at], vertices[at + 1], vertices[at + 2]);
+        box.min = glm::min(box.min, position);
+        box.max = glm::max(box.max, position);
+    }
+    return box;
+}
 
 BoundingSphere BoundingSphere::around(const glm::vec3& min, const glm::vec3& max) {
     return {(min + max) * 0.5f, glm::length(max - min) * 0.5f};

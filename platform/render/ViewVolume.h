@@ -1,12 +1,23 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace engine {
+
+// The corners of the box round the positions that begin each `stride` floats of `vertices`
+// (zero for none).
+struct BoundingBox {
+    glm::vec3 min{0.f};
+    glm::vec3 max{0.f};
+
+    static BoundingBox of(const std::vector<float>& vertices, std::size_t stride);
+};
 
 // A sphere round a mesh's triangles, in the mesh's own space.
 struct BoundingSphere {

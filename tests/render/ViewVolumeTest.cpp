@@ -43,7 +43,14 @@ TEST(ViewVolumeTest, LeavesOutOnlyWhatLiesWhollyOutsideTheViewOrPastTheFog) {
         EXPECT_EQ(cameraAtTheOrigin(c.reach).mayShow(unit, c.model), c.shown) << c.what;
 }
 
-TEST(ViewVolumeTest, TheSphereRoundABoxHoldsItsCorners) {
+TEST(ViewVolumeTest, TheBoxRoundTheVerticesAndTheSphereRoundTheBoxHoldThemAll) {
+    // Two floats after each position, which the box does not read; nothing near the origin.
+    const std::vector<float> vertices = {3.f, 2.f, 2.f, 9.f, 9.f,  -1.f, 1.f, -2.f,
+                                         9.f, 9.f, 1.f, 0.5f, 1.f, -9.f, -9.f};
+    const BoundingBox box = BoundingBox::of(vertices, 5);
+    EXPECT_EQ(box.min, glm::vec3(-1.f, 0.5f, -2.f));
+    EXPECT_EQ(box.max, glm::vec3(3.f, 2.f, 2.f));
+    EXPECT_EQ(BoundingBox::of({}, 5).max, glm::vec3(0.f));
     const BoundingSphere sphere = BoundingSphere::around({-1.f, 0.f, -2.f}, {3.f, 2.f, 2.f});
     EXPECT_EQ(sphere.centre, glm::vec3(1.f, 1.f, 0.f));
     EXPECT_FLOAT_EQ(sphere.radius, 3.f);

@@ -330,14 +330,8 @@ WorldRenderer::Geometry WorldRenderer::buildShape(PrimitiveShape shape) {
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     geometry.indexCount = static_cast<GLsizei>(mesh.indices.size());
     geometry.indexType = GL_UNSIGNED_SHORT;
-    glm::vec3 min(0.f);
-    glm::vec3 max(0.f);
-    for (std::size_t at = 0; at < mesh.vertices.size(); at += PrimitiveMesh::kVertexFloats) {
-        const glm::vec3 position(mesh.vertices[at], mesh.vertices[at + 1], mesh.vertices[at + 2]);
-        min = glm::min(min, position);
-        max = glm::max(max, position);
-    }
-    geometry.bounds = BoundingSphere::around(min, max);
+    const BoundingBox box = BoundingBox::of(mesh.vertices, PrimitiveMesh::kVertexFloats);
+    geometry.bounds = BoundingSphere::around(box.min, box.max);
     return geometry;
 }
 
