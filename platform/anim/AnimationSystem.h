@@ -42,7 +42,7 @@ public:
     void offset(SceneObject& target, const glm::vec3& position, const glm::vec3& rotation);
     void animate() override;
 
-    // Where this frame's figures are seen from: the main camera's place and facing, found once a
+    // Where this frame's figures are seen from: the main camera's place and facing, read each
     // frame. With no camera (a headless test of one figure) `present` is false.
     struct Viewer {
         bool present = false;

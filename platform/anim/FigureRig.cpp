@@ -154,8 +154,8 @@ void FigureRig::onEnable() {
 void FigureRig::advance(float seconds) {
     if (!placed_) place();
     unposed_ += seconds;
-    if (posed_ && (unposed_ <= 0.f || !duePose())) return;
-    const float step = std::max(unposed_, 0.f);
+    if (posed_ && (unposed_ == 0.f || !duePose())) return;
+    const float step = unposed_;
     unposed_ = 0.f;
     if (step > 0.f) {
         readParameters(step);
